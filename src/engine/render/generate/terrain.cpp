@@ -1,0 +1,138 @@
+#include "engine/render/generate/terrain.h"
+
+#include "engine/render/generate/noise.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr std::uint32_t kValleySeed = 1729;
+
+// Distance from the centre in a rounded-square measure, so the floor reaches into the corners.
+float rimMeasure(float x, float z) {
+    const float ax = std::abs(x), az = std::abs(z);
+    return std::pow(ax * ax * ax * ax + az * az * az * az, 0.25f);
+}
+
+float riverSlope(float z) {
+    const float t = z - Valley::kLakeCentreZ;
+    return 30.0f / 60.0f * std::cos(t / 60.0f) + 10.0f / 23.0f * std::cos(t / 23.0f);
+}
+
+} // namespace
+
+float valleyRiverX(float z) {
+    const float t = z - Valley::kLakeCentreZ;
+    return Valley::kLakeCentreX + 30.0f * std::sin(t / 60.0f) + 10.0f * std::sin(t / 23.0f);
+}
+
+float valleyHeight(float x, float z) {
+    // Meadow floor: broad swells and a little roughness.
+    float h = 3.5f * fbm(x / 90.0f, z / 90.0f, kValleySeed, {3, 2.0f, 0.5f}) +
+              0.8f * perlinNoise(x / 23.0f, z / 23.0f, kValleySeed + 5);
+
+    // Peaks round the rim; the rim line wobbles so the ring does not look drawn with a ruler.
+    const float wobble = 18.0f * fbm(x / 120.0f, z / 120.0f, kValleySeed + 11, {2, 2.0f, 0.5f});
+    const float d = rimMeasure(x, z) + wobble;
+    const float rim = std::pow(smoothstep(Valley::kFloorHalfExtent, 290.0f, d), 1.6f);
+    const float peaks =
+        30.0f + 75.0f * ridged(x / 85.0f, z / 85.0f, kValleySeed + 23, {4, 2.1f, 0.5f});
+    h += rim * peaks;
+
+    // Lake basin.
+    const float lakeDist = std::hypot(x - Valley::kLakeCentreX, z - Valley::kLakeCentreZ);
+    const float lake =
+        1.0f - smoothstep(Valley::kLakeRadius - 8.0f, Valley::kLakeRadius + 14.0f, lakeDist);
+    // River channel, upstream of the lake, fading out where the mountains rise.
+    float river = 0.0f;
+    if (z < Valley::kLakeCentreZ) {
+        const float across =
+            std::abs(x - valleyRiverX(z)) / std::sqrt(1.0f + riverSlope(z) * riverSlope(z));
+        river =
+            (1.0f - smoothstep(Valley::kRiverHalfWidth, Valley::kRiverHalfWidth + 9.0f, across)) *
+            (1.0f - rim);
+    }
+    const float carve = std::max(lake, river);
+    const float bottom = lake >= river ? -4.0f : -2.5f;
+    return h + (bottom - h) * carve;
+}
+
+bool valleyIsWater(float x, float z) {
+    return valleyHeight(x, z) < Valley::kWaterLevel;
+}
+
+HeightField makeValleyHeightField(float cellSize) {
+    cellSize = std::clamp(cellSize, 0.5f, 50.0f);
+    const int samples = static_cast<int>(std::ceil(2.0f * Valley::kHalfExtent / cellSize)) + 1;
+    return HeightField::fromFunction(samples, samples, cellSize,
+                                     {-Valley::kHalfExtent, 0.0f, -Valley::kHalfExtent},
+                                     valleyHeight);
+}
+
+namespace {
+
+Vec4 terrainColour(const TerrainPalette& p, const Vec3& centre, const Vec3& n) {
+    const float jitter =
+        0.96f + 0.08f * hash2(static_cast<std::int32_t>(std::floor(centre.x * 3.0f)),
+                              static_cast<std::int32_t>(std::floor(centre.z * 3.0f)), p.seed);
+    Vec4 c;
+    const float snowLine =
+        p.snowLine + 6.0f * perlinNoise(centre.x / 40.0f, centre.z / 40.0f, p.seed + 3);
+    if (centre.y < p.waterLevel + 0.3f) {
+        c = p.bed;
+    } else if (n.y < p.rockSlope) {
+        c = n.y < p.rockSlope - 0.2f ? p.darkRock : p.rock;
+    } else if (centre.y > snowLine) {
+        c = p.snow;
+    } else {
+        const float patch = valueNoise(centre.x / 14.0f, centre.z / 14.0f, p.seed + 9) * 0.7f +
+                            valueNoise(centre.x / 4.0f, centre.z / 4.0f, p.seed + 13) * 0.3f;
+        // Slightly steeper ground sheds its snow first.
+        c = patch + (1.0f - n.y) * 1.5f < p.meadowSnow ? p.snow : p.grass;
+    }
+    return Vec4{Vec3(c) * jitter, c.a};
+}
+
+} // namespace
+
+MeshData makeTerrainMesh(const HeightField& f, const TerrainPalette& palette,
+                         const TerrainRegion& region) {
+    MeshData m;
+    if (!f.valid()) {
+        return m;
+    }
+    const int x0 = std::clamp(region.x0, 0, f.width - 1),
+              x1 = std::clamp(region.x1, 0, f.width - 1);
+    const int z0 = std::clamp(region.z0, 0, f.depth - 1),
+              z1 = std::clamp(region.z1, 0, f.depth - 1);
+    const std::size_t cells = static_cast<std::size_t>(std::max(x1 - x0, 0)) *
+                              static_cast<std::size_t>(std::max(z1 - z0, 0));
+    m.positions.reserve(cells * 6);
+    m.normals.reserve(cells * 6);
+    m.colours.reserve(cells * 6);
+    m.uvs.reserve(cells * 6);
+    m.indices.reserve(cells * 6);
+    auto triangle = [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+        // Counter-clockwise seen from above.
+        Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+        const Vec4 colour = terrainColour(palette, (a + b + c) / 3.0f, n);
+        const auto i0 = m.addVertex(a, n, colour, Vec2{a.x, a.z} / 8.0f);
+        const auto i1 = m.addVertex(b, n, colour, Vec2{b.x, b.z} / 8.0f);
+        const auto i2 = m.addVertex(c, n, colour, Vec2{c.x, c.z} / 8.0f);
+        m.addTriangle(i0, i1, i2);
+    };
+    for (int z = z0; z < z1; ++z) {
+        for (int x = x0; x < x1; ++x) {
+            const Vec3 p00 = f.samplePosition(x, z), p10 = f.samplePosition(x + 1, z);
+            const Vec3 p01 = f.samplePosition(x, z + 1), p11 = f.samplePosition(x + 1, z + 1);
+            triangle(p00, p01, p10);
+            triangle(p10, p01, p11);
+        }
+    }
+    return m;
+}
+
+} // namespace engine
