@@ -1,0 +1,44 @@
+#include "engine/settings/settings_path.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return home;
+    }
+    // No HOME (started by a service manager, say): ask the user database.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && *found->pw_dir) {
+        return found->pw_dir;
+    }
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path defaultSettingsPath() {
+    // Relative values of XDG_DATA_HOME are invalid by the XDG rules and are ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        std::filesystem::path base(xdg);
+        if (base.is_absolute()) {
+            return base / "prowl" / "settings.db";
+        }
+    }
+    std::filesystem::path home = homeFolder();
+    if (home.empty()) {
+        return std::filesystem::path("prowl") / "settings.db";
+    }
+    return home / ".local" / "share" / "prowl" / "settings.db";
+}
+
+} // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The persistent key-value store every scene shares. Keys are case-sensitive; each key holds
+// either a 32-bit integer or a string, and writing one kind replaces a value of the other. Reading
+// an absent key (or a key of the other kind) gives 0 or "". A write is visible to every later read
+// at once; commit() persists what was written since the last commit and is called by the world at
+// the end of every frame. Main thread only.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    virtual std::int32_t getInt(std::string_view key) const = 0;
+    virtual void setInt(std::string_view key, std::int32_t value) = 0;
+    virtual std::string getString(std::string_view key) const = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+    virtual bool has(std::string_view key) const = 0;
+    virtual void remove(std::string_view key) = 0;
+    virtual void removeAll() = 0;
+    virtual void commit() = 0;
+};
+
+} // namespace engine
