@@ -1,0 +1,364 @@
+#include "engine/navigation/nav_crowd.h"
+
+#include "engine/core/log.h"
+#include "engine/navigation/nav_mesh_impl.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// An agent this close to its path's end has arrived even with no stopping distance, since the
+// crowd slows agents in proportion to what is left.
+constexpr float kArriveEpsilon = 0.05f;
+constexpr int kMaxCorridorPoints = 256;
+
+const float* ptr(const Vec3& v) {
+    return &v.x;
+}
+
+Vec3 vec(const float* p) {
+    return Vec3(p[0], p[1], p[2]);
+}
+
+dtCrowdAgentParams toDetour(const NavAgentParams& p) {
+    dtCrowdAgentParams d{};
+    d.radius = std::max(p.radius, 0.01f);
+    d.height = std::max(p.height, 0.01f);
+    d.maxAcceleration = std::max(p.acceleration, 0.0f);
+    d.maxSpeed = std::max(p.speed, 0.0f);
+    d.collisionQueryRange = d.radius * 12.0f;
+    d.pathOptimizationRange = d.radius * 30.0f;
+    d.separationWeight = 2.0f;
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (p.avoidOthers)
+        d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    d.obstacleAvoidanceType = 0;
+    d.queryFilterType = 0;
+    return d;
+}
+
+bool pending(const dtCrowdAgent& ag) {
+    return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH || ag.targetReplan;
+}
+
+} // namespace
+
+struct NavCrowd::Impl {
+    struct Slot {
+        bool used = false;
+        NavAgentParams params;
+        bool hasGoal = false;
+        Vec3 goal{0.0f};
+        dtPolyRef goalRef = 0;
+        bool stopped = false;
+        bool arrived = false;
+    };
+
+    const NavMesh::Impl* mesh = nullptr;
+    dtCrowd* crowd = nullptr;
+    std::vector<Slot> slots;
+    int count = 0;
+
+    ~Impl() { dtFreeCrowd(crowd); }
+
+    const Slot* slot(int id) const {
+        if (id < 0 || id >= static_cast<int>(slots.size()) ||
+            !slots[static_cast<std::size_t>(id)].used)
+            return nullptr;
+        return &slots[static_cast<std::size_t>(id)];
+    }
+    Slot* slot(int id) { return const_cast<Slot*>(std::as_const(*this).slot(id)); }
+    const dtCrowdAgent& agent(int id) const { return *crowd->getAgent(id); }
+
+    void hold(int id) {
+        const float zero[3] = {0.0f, 0.0f, 0.0f};
+        crowd->requestMoveVelocity(id, zero);
+    }
+
+    // Path length from the agent to its corridor's end.
+    float corridorDistance(int id) const {
+        const dtCrowdAgent& ag = agent(id);
+        const dtPathCorridor& c = ag.corridor;
+        if (c.getPathCount() == 0)
+            return 0.0f;
+        float points[kMaxCorridorPoints * 3];
+        int n = 0;
+        if (dtStatusFailed(crowd->getNavMeshQuery()->findStraightPath(
+                ag.npos, c.getTarget(), c.getPath(), c.getPathCount(), points, nullptr, nullptr, &n,
+                kMaxCorridorPoints)) ||
+            n == 0)
+            return glm::length(vec(c.getTarget()) - vec(ag.npos));
+        float total = 0.0f;
+        for (int i = 1; i < n; ++i)
+            total += glm::length(vec(points + i * 3) - vec(points + (i - 1) * 3));
+        return total;
+    }
+
+    // Cheap remaining length from the steering corners the crowd already holds; falls back to
+    // the whole corridor only when the corners end short of the path's end.
+    float steeringDistance(int id, float enough) const {
+        const dtCrowdAgent& ag = agent(id);
+        Vec3 at = vec(ag.npos);
+        float total = 0.0f;
+        for (int i = 0; i < ag.ncorners; ++i) {
+            const Vec3 corner = vec(ag.cornerVerts + i * 3);
+            total += glm::length(corner - at);
+            at = corner;
+        }
+        if (ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+            return total;
+        if (total > enough)
+            return total;
+        return corridorDistance(id);
+    }
+};
+
+NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents) : impl_(std::make_unique<Impl>()) {
+    if (!mesh.ready()) {
+        log("navigation: crowd has no mesh to walk on");
+        return;
+    }
+    maxAgents = std::clamp(maxAgents, 1, 4096);
+    impl_->mesh = mesh.impl();
+    impl_->crowd = dtAllocCrowd();
+    const float maxRadius = std::max(mesh.settings().agentRadius * 2.0f, 1.0f);
+    if (!impl_->crowd || !impl_->crowd->init(maxAgents, maxRadius, impl_->mesh->mesh)) {
+        log("navigation: crowd could not be set up");
+        dtFreeCrowd(impl_->crowd);
+        impl_->crowd = nullptr;
+        return;
+    }
+    impl_->crowd->getEditableFilter(0)->setIncludeFlags(kNavWalkFlag);
+    dtObstacleAvoidanceParams avoid = *impl_->crowd->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 2;
+    impl_->crowd->setObstacleAvoidanceParams(0, &avoid);
+    impl_->slots.resize(static_cast<std::size_t>(maxAgents));
+}
+
+NavCrowd::~NavCrowd() = default;
+
+bool NavCrowd::ready() const {
+    return impl_->crowd != nullptr;
+}
+
+int NavCrowd::capacity() const {
+    return static_cast<int>(impl_->slots.size());
+}
+
+int NavCrowd::agentCount() const {
+    return impl_->count;
+}
+
+int NavCrowd::addAgent(const Vec3& position, const NavAgentParams& params) {
+    if (!ready())
+        return -1;
+    dtPolyRef ref;
+    Vec3 onMesh;
+    if (!impl_->mesh->snap(position, ref, onMesh)) {
+        log("navigation: agent not placed: no mesh near (" + std::to_string(position.x) + ", " +
+            std::to_string(position.y) + ", " + std::to_string(position.z) + ")");
+        return -1;
+    }
+    const dtCrowdAgentParams d = toDetour(params);
+    const int id = impl_->crowd->addAgent(ptr(onMesh), &d);
+    if (id < 0) {
+        log("navigation: agent not placed: the crowd is full (" + std::to_string(capacity()) +
+            " agents)");
+        return -1;
+    }
+    impl_->slots[static_cast<std::size_t>(id)] = Impl::Slot{};
+    impl_->slots[static_cast<std::size_t>(id)].used = true;
+    impl_->slots[static_cast<std::size_t>(id)].params = params;
+    ++impl_->count;
+    return id;
+}
+
+void NavCrowd::removeAgent(int id) {
+    Impl::Slot* s = impl_->slot(id);
+    if (!s)
+        return;
+    impl_->crowd->removeAgent(id);
+    *s = Impl::Slot{};
+    --impl_->count;
+}
+
+bool NavCrowd::valid(int id) const {
+    return impl_->slot(id) != nullptr;
+}
+
+void NavCrowd::setParams(int id, const NavAgentParams& params) {
+    Impl::Slot* s = impl_->slot(id);
+    if (!s)
+        return;
+    s->params = params;
+    const dtCrowdAgentParams d = toDetour(params);
+    impl_->crowd->updateAgentParameters(id, &d);
+}
+
+const NavAgentParams* NavCrowd::params(int id) const {
+    const Impl::Slot* s = impl_->slot(id);
+    return s ? &s->params : nullptr;
+}
+
+bool NavCrowd::setDestination(int id, const Vec3& goal) {
+    Impl::Slot* s = impl_->slot(id);
+    if (!s)
+        return false;
+    s->arrived = false;
+    if (!impl_->mesh->snap(goal, s->goalRef, s->goal)) {
+        s->hasGoal = false;
+        impl_->crowd->resetMoveTarget(id);
+        return false;
+    }
+    s->hasGoal = true;
+    if (!s->stopped)
+        impl_->crowd->requestMoveTarget(id, s->goalRef, ptr(s->goal));
+    return true;
+}
+
+void NavCrowd::resetPath(int id) {
+    Impl::Slot* s = impl_->slot(id);
+    if (!s)
+        return;
+    s->hasGoal = false;
+    s->arrived = false;
+    impl_->crowd->resetMoveTarget(id);
+}
+
+void NavCrowd::stop(int id) {
+    Impl::Slot* s = impl_->slot(id);
+    if (!s || s->stopped)
+        return;
+    s->stopped = true;
+    impl_->hold(id);
+}
+
+void NavCrowd::resume(int id) {
+    Impl::Slot* s = impl_->slot(id);
+    if (!s || !s->stopped)
+        return;
+    s->stopped = false;
+    s->arrived = false;
+    if (s->hasGoal)
+        impl_->crowd->requestMoveTarget(id, s->goalRef, ptr(s->goal));
+    else
+        impl_->crowd->resetMoveTarget(id);
+}
+
+bool NavCrowd::isStopped(int id) const {
+    const Impl::Slot* s = impl_->slot(id);
+    return s && s->stopped;
+}
+
+bool NavCrowd::warp(int id, const Vec3& position) {
+    Impl::Slot* s = impl_->slot(id);
+    if (!s)
+        return false;
+    dtPolyRef ref;
+    Vec3 onMesh;
+    if (!impl_->mesh->snap(position, ref, onMesh))
+        return false;
+    impl_->crowd->resetMoveTarget(id);
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(id);
+    ag->corridor.reset(ref, ptr(onMesh));
+    ag->boundary.reset();
+    ag->partial = false;
+    ag->topologyOptTime = 0.0f;
+    ag->targetReplanTime = 0.0f;
+    ag->targetReplan = false;
+    ag->nneis = 0;
+    ag->ncorners = 0;
+    ag->desiredSpeed = 0.0f;
+    for (float* v : {ag->dvel, ag->nvel, ag->vel, ag->disp})
+        v[0] = v[1] = v[2] = 0.0f;
+    dtVcopy(ag->npos, ptr(onMesh));
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    s->hasGoal = false;
+    s->arrived = false;
+    if (s->stopped)
+        impl_->hold(id);
+    return true;
+}
+
+void NavCrowd::update(float dt) {
+    if (!ready() || !(dt > 0.0f))
+        return;
+    impl_->crowd->update(dt, nullptr);
+    for (int id = 0; id < capacity(); ++id) {
+        Impl::Slot& s = impl_->slots[static_cast<std::size_t>(id)];
+        if (!s.used || !s.hasGoal || s.stopped || s.arrived)
+            continue;
+        const dtCrowdAgent& ag = impl_->agent(id);
+        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || pending(ag))
+            continue;
+        const float stopAt = std::max(s.params.stoppingDistance, kArriveEpsilon);
+        if (impl_->steeringDistance(id, stopAt) <= stopAt) {
+            s.arrived = true;
+            impl_->hold(id);
+        }
+    }
+}
+
+Vec3 NavCrowd::position(int id) const {
+    return valid(id) ? vec(impl_->agent(id).npos) : Vec3(0.0f);
+}
+
+Vec3 NavCrowd::velocity(int id) const {
+    return valid(id) ? vec(impl_->agent(id).vel) : Vec3(0.0f);
+}
+
+Vec3 NavCrowd::destination(int id) const {
+    const Impl::Slot* s = impl_->slot(id);
+    if (!s)
+        return Vec3(0.0f);
+    return s->hasGoal ? s->goal : position(id);
+}
+
+bool NavCrowd::pathPending(int id) const {
+    const Impl::Slot* s = impl_->slot(id);
+    return s && s->hasGoal && !s->stopped && pending(impl_->agent(id));
+}
+
+bool NavCrowd::hasPath(int id) const {
+    const Impl::Slot* s = impl_->slot(id);
+    if (!s || !s->hasGoal || pathPending(id))
+        return false;
+    const dtCrowdAgent& ag = impl_->agent(id);
+    if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED ||
+        ag.targetState == DT_CROWDAGENT_TARGET_NONE)
+        return false;
+    return ag.corridor.getPathCount() > 0;
+}
+
+NavPathStatus NavCrowd::pathStatus(int id) const {
+    if (!hasPath(id))
+        return NavPathStatus::NoPath;
+    return impl_->agent(id).partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
+float NavCrowd::remainingDistance(int id) const {
+    if (pathPending(id))
+        return INFINITY;
+    if (!hasPath(id))
+        return 0.0f;
+    return impl_->corridorDistance(id);
+}
+
+bool NavCrowd::arrived(int id) const {
+    const Impl::Slot* s = impl_->slot(id);
+    return s && s->arrived;
+}
+
+} // namespace engine

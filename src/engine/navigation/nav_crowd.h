@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/navigation/nav_mesh.h"
+
+#include <memory>
+
+namespace engine {
+
+struct NavAgentParams {
+    float radius = 0.5f;
+    float height = 2.0f;
+    float speed = 3.5f;
+    float acceleration = 8.0f;
+    float stoppingDistance = 0.0f;
+    bool avoidOthers = true;
+};
+
+// Agents moving over one NavMesh, steering round each other. Ids are small integers, reused
+// after removal. The crowd must not outlive its mesh; rebuild the crowd after a mesh rebuild.
+class NavCrowd {
+public:
+    explicit NavCrowd(const NavMesh& mesh, int maxAgents = 128);
+    ~NavCrowd();
+    NavCrowd(const NavCrowd&) = delete;
+    NavCrowd& operator=(const NavCrowd&) = delete;
+
+    bool ready() const;
+    int capacity() const;
+    int agentCount() const;
+
+    // Places an agent at the mesh point nearest `position`; -1 (logged) when there is none or
+    // the crowd is full.
+    int addAgent(const Vec3& position, const NavAgentParams& params);
+    void removeAgent(int id);
+    bool valid(int id) const;
+    void setParams(int id, const NavAgentParams& params);
+    const NavAgentParams* params(int id) const;
+
+    // Heads for the mesh point nearest `goal`, or the reachable point nearest that. False when
+    // no mesh is near the goal; the agent then has no path.
+    bool setDestination(int id, const Vec3& goal);
+    void resetPath(int id);
+    // Holds the agent where it is, keeping its path; resume() walks on.
+    void stop(int id);
+    void resume(int id);
+    bool isStopped(int id) const;
+    // Moves the agent straight to the mesh point nearest `position`, dropping its path.
+    bool warp(int id, const Vec3& position);
+
+    void update(float dt);
+
+    Vec3 position(int id) const;
+    Vec3 velocity(int id) const;
+    // The snapped goal; the agent's position when it has none.
+    Vec3 destination(int id) const;
+    bool hasPath(int id) const;
+    bool pathPending(int id) const;
+    NavPathStatus pathStatus(int id) const;
+    // Along the path to its end; infinity while the path is pending, 0 without a path.
+    float remainingDistance(int id) const;
+    // Within stopping distance of the path's end.
+    bool arrived(int id) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

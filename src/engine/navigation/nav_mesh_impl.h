@@ -1,0 +1,34 @@
+#pragma once
+
+// Internal to the navigation module: the Detour objects behind NavMesh.
+
+#include "engine/navigation/nav_mesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+namespace engine {
+
+struct NavMesh::Impl {
+    NavSettings settings;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+    int tiles = 0;
+    int polygons = 0;
+
+    Impl();
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Nearest polygon to `p` in boxes growing from about an agent's size to some tens of
+    // metres; false when none.
+    bool snap(const Vec3& p, dtPolyRef& ref, Vec3& onMesh) const;
+    bool snapWithin(const Vec3& p, const Vec3& halfExtents, dtPolyRef& ref, Vec3& onMesh) const;
+};
+
+// Navigation mesh polygons that agents may walk.
+inline constexpr unsigned short kNavWalkFlag = 1;
+
+} // namespace engine
