@@ -95,6 +95,22 @@ fs::path withSuffix(const fs::path& path, const std::string& suffix) {
     return out;
 }
 
+// SQLite's integrity report runs over several lines and may list many pages; a log line is one
+// line of readable length.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    constexpr std::size_t kMax = 160;
+    if (text.size() > kMax) {
+        text.resize(kMax);
+        text += "...";
+    }
+    return text;
+}
+
 bool pathExists(const fs::path& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
@@ -161,7 +177,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::openDatabase() {
     }
     if (check != "ok") {
         closeDatabase();
-        return {OpenStatus::Damaged, "integrity check: " + check};
+        return {OpenStatus::Damaged, "integrity check: " + oneLine(check)};
     }
     std::int64_t appId = 0, version = 0, objects = 0;
     auto readLayout = [&] {
