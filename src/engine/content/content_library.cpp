@@ -1,0 +1,471 @@
+#include "engine/content/content_library.h"
+
+#include "engine/core/decode.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene_sections.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+const std::set<std::string, std::less<>> kObjectKeys{"name",       "tag",      "layer",  "active",
+                                                     "position",   "rotation", "scale",  "template",
+                                                     "components", "children", "comment"};
+constexpr int kMaxDepth = 64;
+
+// Finds "a/b/c" below the roots of a list of objects being built.
+GameObject* findAmong(const std::vector<std::unique_ptr<GameObject>>& objects,
+                      std::string_view path) {
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const auto& o : objects) {
+        if (o->transform().parent() == nullptr && o->name() == first) {
+            if (slash == std::string_view::npos) {
+                return o.get();
+            }
+            if (Transform* t = o->transform().find(path.substr(slash + 1))) {
+                return &t->gameObject();
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Template-relative: "." is the root, "a/b" is below it.
+GameObject* findBelow(GameObject& root, std::string_view path) {
+    if (path == "." || path.empty()) {
+        return &root;
+    }
+    if (path.substr(0, 2) == "./") {
+        path.remove_prefix(2);
+    }
+    Transform* t = root.transform().find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+} // namespace
+
+ContentLibrary::ContentLibrary(std::filesystem::path root) : root_(std::move(root)) {}
+
+std::filesystem::path ContentLibrary::scenePath(const std::string& name) const {
+    return root_ / "scenes" / (name + ".json");
+}
+
+std::shared_ptr<const nlohmann::json>
+ContentLibrary::readJson(const std::filesystem::path& path) const {
+    std::ifstream in(path);
+    if (!in) {
+        throw ContentError(path.string() + ": cannot be read");
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.str()));
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(path.string() + ": not valid JSON: " + e.what());
+    }
+}
+
+StagedScene ContentLibrary::stageScene(World& world, const std::string& name) {
+    StagedScene staged;
+    staged.name = name;
+    const auto path = scenePath(name);
+    staged.file = path.string();
+    if (!std::filesystem::exists(path)) {
+        throw ContentError("no scene '" + name + "' (" + staged.file + ")");
+    }
+    staged.document = readJson(path);
+    const nlohmann::json& doc = *staged.document;
+
+    LoadContext ctx;
+    ctx.file = staged.file;
+    ctx.findTemplate = [this](std::string_view t) { return findTemplate(std::string(t)); };
+    ctx.findObject = [&staged](std::string_view p) { return findAmong(staged.objects, p); };
+    if (!doc.is_object()) {
+        ctx.fail("a scene file holds an object with an \"objects\" list");
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "objects" || key == "comment") {
+            continue;
+        }
+        LoadContext::FieldScope scope(ctx, key);
+        if (key == "layers") {
+            std::vector<std::string> layers;
+            decode(it.value(), layers, ctx);
+            continue;
+        }
+        const SceneSection* section = SceneSections::instance().find(key);
+        if (!section) {
+            ctx.fail("unknown scene setting");
+        }
+        if (section->check) {
+            section->check(it.value(), ctx);
+        }
+    }
+    // Layer names of this scene resolve its objects' "layer" entries.
+    std::vector<std::string> previousLayers;
+    for (std::size_t i = 0; i < LayerNames::instance().count(); ++i) {
+        previousLayers.push_back(LayerNames::instance().name(static_cast<int>(i)));
+    }
+    if (doc.contains("layers")) {
+        LayerNames::instance().set(doc["layers"].get<std::vector<std::string>>());
+    }
+    try {
+        const auto objects = doc.find("objects");
+        if (objects == doc.end() || !objects->is_array()) {
+            ctx.fail("a scene file holds an object with an \"objects\" list");
+        }
+        for (const auto& entry : *objects) {
+            buildObject(world, entry, staged.document, nullptr, staged.objects, ctx, 0);
+        }
+        ctx.runDeferred();
+    } catch (...) {
+        LayerNames::instance().set(previousLayers);
+        throw;
+    }
+    LayerNames::instance().set(previousLayers);
+    return staged;
+}
+
+void ContentLibrary::commit(World& world, StagedScene& staged) {
+    const nlohmann::json& doc = *staged.document;
+    if (doc.contains("layers")) {
+        LayerNames::instance().set(doc["layers"].get<std::vector<std::string>>());
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (const SceneSection* section = SceneSections::instance().find(it.key())) {
+            if (section->apply) {
+                section->apply(world, it.value());
+            }
+        }
+    }
+    world.adopt(std::move(staged.objects));
+}
+
+void ContentLibrary::buildObject(World& world, const nlohmann::json& entry,
+                                 const std::shared_ptr<const nlohmann::json>& document,
+                                 Transform* parent, std::vector<std::unique_ptr<GameObject>>& out,
+                                 LoadContext& ctx, int depth) {
+    const std::string parentPath = ctx.objectPath;
+    if (depth > kMaxDepth) {
+        ctx.fail("objects nested too deep");
+    }
+    if (!entry.is_object()) {
+        ctx.fail("an object entry must be a JSON object, got " + jsonKind(entry));
+    }
+    std::string name;
+    if (auto n = entry.find("name"); n != entry.end()) {
+        if (!n->is_string()) {
+            ctx.fail("\"name\" must be a string");
+        }
+        name = n->get<std::string>();
+    } else if (auto t = entry.find("template"); t != entry.end() && t->is_string()) {
+        name = t->get<std::string>();
+    } else {
+        ctx.fail("an object needs a \"name\"");
+    }
+    ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+    ctx.component.clear();
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        if (!kObjectKeys.count(it.key())) {
+            LoadContext::FieldScope scope(ctx, it.key());
+            ctx.fail("unknown object setting");
+        }
+    }
+
+    const std::size_t first = out.size();
+    bool fromTemplate = false;
+    if (auto t = entry.find("template"); t != entry.end()) {
+        if (!t->is_string()) {
+            ctx.fail("\"template\" must be a template name");
+        }
+        auto tmpl = loadTemplate(t->get<std::string>(), ctx);
+        auto built = buildTemplate(world, *tmpl, ctx);
+        built.front()->setName(name);
+        for (auto& o : built) {
+            out.push_back(std::move(o));
+        }
+        fromTemplate = true;
+    } else {
+        out.push_back(world.createDetached(name));
+    }
+    GameObject& object = *out[first];
+    object.source = std::shared_ptr<const void>(document, &entry);
+    if (parent) {
+        object.transform().setParent(parent, false);
+    }
+
+    if (auto v = entry.find("tag"); v != entry.end()) {
+        LoadContext::FieldScope scope(ctx, "tag");
+        std::string tag;
+        decode(*v, tag, ctx);
+        object.setTag(tag);
+    }
+    if (auto v = entry.find("layer"); v != entry.end()) {
+        LoadContext::FieldScope scope(ctx, "layer");
+        if (v->is_number_integer()) {
+            object.setLayer(std::clamp(v->get<int>(), 0, 31));
+        } else if (v->is_string()) {
+            const int index = LayerNames::instance().index(v->get<std::string>());
+            if (index < 0) {
+                ctx.fail("unknown layer '" + v->get<std::string>() + "'");
+            }
+            object.setLayer(index);
+        } else {
+            ctx.fail("expected a layer name");
+        }
+    }
+    if (auto v = entry.find("active"); v != entry.end()) {
+        LoadContext::FieldScope scope(ctx, "active");
+        bool active = true;
+        decode(*v, active, ctx);
+        object.setActive(active);
+    }
+    if (auto v = entry.find("position"); v != entry.end()) {
+        LoadContext::FieldScope scope(ctx, "position");
+        Vec3 p;
+        decode(*v, p, ctx);
+        object.transform().setLocalPosition(p);
+    }
+    if (auto v = entry.find("rotation"); v != entry.end()) {
+        LoadContext::FieldScope scope(ctx, "rotation");
+        Quat q;
+        decode(*v, q, ctx);
+        object.transform().setLocalRotation(q);
+    }
+    if (auto v = entry.find("scale"); v != entry.end()) {
+        LoadContext::FieldScope scope(ctx, "scale");
+        Vec3 s{1.0f};
+        if (v->is_number()) {
+            s = Vec3(v->get<float>());
+        } else {
+            decode(*v, s, ctx);
+        }
+        object.transform().setLocalScale(s);
+    }
+    if (auto v = entry.find("components"); v != entry.end()) {
+        applyComponents(object, *v, ctx, fromTemplate);
+    }
+    ctx.component.clear();
+    if (auto v = entry.find("children"); v != entry.end()) {
+        if (!v->is_array()) {
+            ctx.fail("\"children\" must be a list");
+        }
+        const std::string here = ctx.objectPath;
+        for (const auto& child : *v) {
+            ctx.objectPath = here;
+            buildObject(world, child, document, &object.transform(), out, ctx, depth + 1);
+        }
+    }
+    ctx.objectPath = parentPath;
+}
+
+void ContentLibrary::applyComponents(GameObject& object, const nlohmann::json& list,
+                                     LoadContext& ctx, bool mergeByType) {
+    if (!list.is_array()) {
+        ctx.fail("\"components\" must be a list");
+    }
+    for (const auto& c : list) {
+        ctx.component.clear();
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            ctx.fail("a component entry needs a \"type\"");
+        }
+        const std::string typeName = c["type"].get<std::string>();
+        ctx.component = typeName;
+        const TypeInfo* type = ComponentRegistry::instance().find(typeName);
+        if (!type) {
+            ctx.fail("unknown component type");
+        }
+        if (!type->create) {
+            ctx.fail("this component type cannot be created from a file");
+        }
+        Component* target = mergeByType ? object.getComponent(typeName) : nullptr;
+        if (!target) {
+            target = &object.addComponent(type->create());
+        }
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type" || key == "comment") {
+                continue;
+            }
+            LoadContext::FieldScope scope(ctx, key);
+            if (key == "enabled") {
+                bool enabled = true;
+                decode(it.value(), enabled, ctx);
+                target->setEnabled(enabled);
+                continue;
+            }
+            const FieldInfo* field = type->findField(key);
+            if (!field) {
+                ctx.fail("unknown field");
+            }
+            field->read(*target, it.value(), ctx);
+        }
+    }
+    ctx.component.clear();
+}
+
+std::shared_ptr<const Template> ContentLibrary::findTemplate(const std::string& name) {
+    LoadContext ctx;
+    try {
+        return loadTemplate(name, ctx);
+    } catch (const ContentError& e) {
+        log(e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const Template> ContentLibrary::loadTemplate(const std::string& name,
+                                                             LoadContext& ctx) {
+    if (auto it = templates_.find(name); it != templates_.end()) {
+        return it->second;
+    }
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        ctx.fail("bad template name '" + name + "'");
+    }
+    const auto path = root_ / "templates" / (name + ".json");
+    if (!std::filesystem::exists(path)) {
+        ctx.fail("no template '" + name + "'");
+    }
+    auto tmpl = std::make_shared<Template>();
+    tmpl->name = name;
+    tmpl->file = path.string();
+    tmpl->data = *readJson(path);
+    templates_[name] = tmpl;
+    return tmpl;
+}
+
+std::vector<std::unique_ptr<GameObject>>
+ContentLibrary::buildTemplate(World& world, const Template& tmpl, LoadContext& outer) {
+    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), tmpl.name) !=
+        loadingTemplates_.end()) {
+        outer.fail("template '" + tmpl.name + "' contains itself");
+    }
+    loadingTemplates_.push_back(tmpl.name);
+    std::vector<std::unique_ptr<GameObject>> objects;
+    LoadContext ctx;
+    ctx.file = tmpl.file;
+    ctx.findTemplate = [this](std::string_view t) { return findTemplate(std::string(t)); };
+    ctx.findObject = [&objects](std::string_view p) -> GameObject* {
+        return objects.empty() ? nullptr : findBelow(*objects.front(), p);
+    };
+    try {
+        // The copy keeps its own description, so copies of copies work.
+        nlohmann::json entry = tmpl.data;
+        if (entry.is_object() && !entry.contains("name")) {
+            entry["name"] = tmpl.name;
+        }
+        auto holder = std::make_shared<const nlohmann::json>(std::move(entry));
+        buildObject(world, *holder, holder, nullptr, objects, ctx, 0);
+        ctx.runDeferred();
+    } catch (...) {
+        loadingTemplates_.pop_back();
+        throw;
+    }
+    loadingTemplates_.pop_back();
+    return objects;
+}
+
+GameObject* ContentLibrary::addCopy(World& world, std::vector<std::unique_ptr<GameObject>> objects,
+                                    const std::string& name, const Vec3& position,
+                                    const Quat& rotation, Transform* parent) {
+    if (objects.empty()) {
+        return nullptr;
+    }
+    GameObject* root = objects.front().get();
+    root->setName(name);
+    if (parent) {
+        root->transform().setParent(parent, false);
+    }
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+    world.adopt(std::move(objects));
+    return root;
+}
+
+GameObject* ContentLibrary::instantiate(World& world, const Template& tmpl, const Vec3& position,
+                                        const Quat& rotation, Transform* parent) {
+    LoadContext ctx;
+    ctx.file = tmpl.file;
+    try {
+        auto objects = buildTemplate(world, tmpl, ctx);
+        return addCopy(world, std::move(objects), tmpl.name + "(Clone)", position, rotation,
+                       parent);
+    } catch (const ContentError& e) {
+        log(e.what());
+        return nullptr;
+    }
+}
+
+GameObject* ContentLibrary::clone(World& world, GameObject& original, const Vec3& position,
+                                  const Quat& rotation, Transform* parent) {
+    auto entry = std::static_pointer_cast<const nlohmann::json>(original.source);
+    if (!entry) {
+        log("Cannot copy '" + original.name() + "': it was not loaded from a file");
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<GameObject>> objects;
+    LoadContext ctx;
+    ctx.findTemplate = [this](std::string_view t) { return findTemplate(std::string(t)); };
+    ctx.findObject = [&objects, &world](std::string_view p) -> GameObject* {
+        if (!objects.empty()) {
+            if (GameObject* inside = findBelow(*objects.front(), p); inside && p != ".") {
+                return inside;
+            }
+        }
+        return world.findByPath(p);
+    };
+    try {
+        buildObject(world, *entry, entry, nullptr, objects, ctx, 0);
+        ctx.runDeferred();
+    } catch (const ContentError& e) {
+        log(e.what());
+        return nullptr;
+    }
+    return addCopy(world, std::move(objects), original.name() + "(Clone)", position, rotation,
+                   parent);
+}
+
+std::vector<std::string> ContentLibrary::checkAll() {
+    std::vector<std::string> problems;
+    World scratch;
+    auto list = [](const std::filesystem::path& dir) {
+        std::vector<std::string> names;
+        if (std::filesystem::is_directory(dir)) {
+            for (const auto& f : std::filesystem::directory_iterator(dir)) {
+                if (f.path().extension() == ".json") {
+                    names.push_back(f.path().stem().string());
+                }
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const auto& name : list(root_ / "scenes")) {
+        try {
+            StagedScene staged = stageScene(scratch, name);
+        } catch (const ContentError& e) {
+            problems.push_back(e.what());
+        }
+    }
+    for (const auto& name : list(root_ / "templates")) {
+        LoadContext ctx;
+        try {
+            auto tmpl = loadTemplate(name, ctx);
+            auto built = buildTemplate(scratch, *tmpl, ctx);
+        } catch (const ContentError& e) {
+            problems.push_back(e.what());
+        }
+    }
+    return problems;
+}
+
+} // namespace engine

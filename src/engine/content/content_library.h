@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/core/load_context.h"
+#include "engine/core/template_ref.h"
+#include "engine/core/world.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A scene file parsed and checked, its objects built but not yet in any world.
+struct StagedScene {
+    std::string name;
+    std::string file;
+    std::shared_ptr<const nlohmann::json> document;
+    std::vector<std::unique_ptr<GameObject>> objects; // parents before children
+};
+
+// Reads scenes (content/scenes/<name>.json) and templates (content/templates/<name>.json).
+//
+// An object entry: {"name", "tag", "layer" (name), "active", "position", "rotation" (Euler
+// degrees), "scale" (number or [x,y,z]), "template" (start from a template), "components":
+// [{"type": "StatusC", "enabled": true, <field>: <value>...}], "children": [...]}. With "template",
+// the entry's components set fields on the template's component of the same type, or are added. A
+// reference field holds an object path: from the scene's roots ("canvas/panel") in a scene, from
+// the template's root in a template ("." is the root itself).
+class ContentLibrary : public ObjectFactory {
+public:
+    explicit ContentLibrary(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path scenePath(const std::string& name) const;
+
+    // Parses and builds a scene; throws ContentError naming file, object, component and field.
+    StagedScene stageScene(World& world, const std::string& name);
+    // Applies the scene's settings blocks, then adds its objects to the world.
+    void commit(World& world, StagedScene& staged);
+
+    std::shared_ptr<const Template> findTemplate(const std::string& name);
+
+    GameObject* instantiate(World& world, const Template& tmpl, const Vec3& position,
+                            const Quat& rotation, Transform* parent) override;
+    GameObject* clone(World& world, GameObject& original, const Vec3& position,
+                      const Quat& rotation, Transform* parent) override;
+
+    // Every scene and template under the root, built in a scratch world; one message per fault.
+    std::vector<std::string> checkAll();
+
+private:
+    std::shared_ptr<const nlohmann::json> readJson(const std::filesystem::path& path) const;
+    std::shared_ptr<const Template> loadTemplate(const std::string& name, LoadContext& ctx);
+    void buildObject(World& world, const nlohmann::json& entry,
+                     const std::shared_ptr<const nlohmann::json>& document, Transform* parent,
+                     std::vector<std::unique_ptr<GameObject>>& out, LoadContext& ctx, int depth);
+    void applyComponents(GameObject& object, const nlohmann::json& list, LoadContext& ctx,
+                         bool mergeByType);
+    std::vector<std::unique_ptr<GameObject>> buildTemplate(World& world, const Template& tmpl,
+                                                           LoadContext& ctx);
+    GameObject* addCopy(World& world, std::vector<std::unique_ptr<GameObject>> objects,
+                        const std::string& name, const Vec3& position, const Quat& rotation,
+                        Transform* parent);
+
+    std::filesystem::path root_;
+    std::map<std::string, std::shared_ptr<const Template>> templates_;
+    std::vector<std::string> loadingTemplates_; // to refuse a template that contains itself
+};
+
+} // namespace engine

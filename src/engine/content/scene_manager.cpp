@@ -1,0 +1,122 @@
+#include "engine/content/scene_manager.h"
+
+#include "engine/core/log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+SceneManager::SceneManager(World& world, ContentLibrary& content)
+    : world_(world), content_(content) {
+    world_.services().provide<SceneManager>(this);
+    world_.addSystem(this);
+}
+
+SceneManager::~SceneManager() {
+    world_.removeSystem(this);
+    world_.services().remove<SceneManager>();
+}
+
+const std::vector<std::string>& SceneManager::buildOrder() {
+    static const std::vector<std::string> order{"MainMenu",       "InappPurchase", "Loading",
+                                                "CutScene",       "MainScene",     "Modes",
+                                                "CharacterSelect"};
+    return order;
+}
+
+int SceneManager::buildIndexOf(const std::string& scene) {
+    const auto& order = buildOrder();
+    auto it = std::find(order.begin(), order.end(), scene);
+    return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
+bool SceneManager::loadNow(const std::string& scene) {
+    return load(scene, false);
+}
+
+bool SceneManager::load(const std::string& scene, bool additive) {
+    StagedScene staged;
+    try {
+        staged = content_.stageScene(world_, scene);
+    } catch (const ContentError& e) {
+        log(std::string("Scene '") + scene + "' not loaded: " + e.what());
+        return false;
+    }
+    if (!additive) {
+        world_.unloadScene();
+        active_ = scene;
+    }
+    content_.commit(world_, staged);
+    for (System* s : world_.systems()) {
+        s->sceneLoaded(world_);
+    }
+    return true;
+}
+
+void SceneManager::scheduleEndOfFrame(const std::string& scene, bool additive) {
+    world_.atEndOfFrame([this, scene, additive] { load(scene, additive); });
+}
+
+void SceneManager::loadScene(const std::string& scene) {
+    scheduleEndOfFrame(scene, false);
+}
+
+void SceneManager::loadScene(int buildIndex) {
+    const auto& order = buildOrder();
+    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= order.size()) {
+        log("No scene at build index " + std::to_string(buildIndex));
+        return;
+    }
+    loadScene(order[static_cast<std::size_t>(buildIndex)]);
+}
+
+void SceneManager::loadSceneAdditive(const std::string& scene) {
+    scheduleEndOfFrame(scene, true);
+}
+
+std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& scene) {
+    auto op = std::make_shared<SceneLoad>();
+    op->scene = scene;
+    async_.push_back(Pending{op, std::nullopt, 0});
+    return op;
+}
+
+void SceneManager::afterUpdate(World&, float) {
+    // One step of work a frame: read and build, then wait for activation, then swap scenes.
+    for (auto it = async_.begin(); it != async_.end();) {
+        Pending& p = *it;
+        if (p.stage == 0) {
+            try {
+                p.staged = content_.stageScene(world_, p.load->scene);
+                p.load->progress = 0.9f;
+                p.stage = 1;
+            } catch (const ContentError& e) {
+                log(std::string("Scene '") + p.load->scene + "' not loaded: " + e.what());
+                p.load->failed = true;
+                p.load->isDone = true;
+                it = async_.erase(it);
+                continue;
+            }
+        }
+        if (p.stage == 1 && p.load->allowSceneActivation) {
+            p.stage = 2;
+            auto load = p.load;
+            auto staged = std::make_shared<StagedScene>(std::move(*p.staged));
+            world_.atEndOfFrame([this, load, staged] {
+                world_.unloadScene();
+                active_ = load->scene;
+                content_.commit(world_, *staged);
+                for (System* s : world_.systems()) {
+                    s->sceneLoaded(world_);
+                }
+                load->progress = 1.0f;
+                load->isDone = true;
+            });
+            it = async_.erase(it);
+            continue;
+        }
+        ++it;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/content/content_library.h"
+#include "engine/core/system.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A scene loading over several frames; progress runs from 0 to 1.
+struct SceneLoad {
+    std::string scene;
+    float progress = 0.0f;
+    bool isDone = false;
+    bool failed = false;
+    // While false, a finished load waits before replacing the current scene.
+    bool allowSceneActivation = true;
+};
+
+// Loads scenes by name or build index: replacing the current one (at the end of the frame), in
+// the background with a progress value, or added to the current one. A scene that fails to load
+// is reported in the log and the current scene stays.
+class SceneManager : public System {
+public:
+    SceneManager(World& world, ContentLibrary& content);
+    ~SceneManager() override;
+
+    // The build order of the game's scenes (index = position).
+    static const std::vector<std::string>& buildOrder();
+    static int buildIndexOf(const std::string& scene);
+
+    // Replaces the current scene right away; false (logged) when the scene cannot be loaded.
+    bool loadNow(const std::string& scene);
+    // Replaces the current scene at the end of this frame.
+    void loadScene(const std::string& scene);
+    void loadScene(int buildIndex);
+    // Adds the scene's objects to the current scene at the end of this frame.
+    void loadSceneAdditive(const std::string& scene);
+    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& scene);
+
+    const std::string& activeScene() const { return active_; }
+    int activeBuildIndex() const { return buildIndexOf(active_); }
+
+    void afterUpdate(World& world, float dt) override;
+
+private:
+    bool load(const std::string& scene, bool additive);
+    void scheduleEndOfFrame(const std::string& scene, bool additive);
+
+    World& world_;
+    ContentLibrary& content_;
+    std::string active_;
+    struct Pending {
+        std::shared_ptr<SceneLoad> load;
+        std::optional<StagedScene> staged;
+        int stage = 0;
+    };
+    std::vector<Pending> async_;
+};
+
+} // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/core/coroutine.h"
+#include "engine/core/handle.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Transform;
+class World;
+struct TypeInfo;
+
+// Base of every component. Behaviours override the hooks; the world calls them in this order of
+// life: awake, onEnable, start (just before the first update), then each frame fixedUpdate (per
+// physics step), update, lateUpdate, onGui (while drawing); trigger hooks as contacts change;
+// onDisable when hidden or switched off, onDestroy when removed. Hidden objects run nothing.
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+    const TypeInfo* type() const { return type_; }
+    // The registered type name, or "Component" for unregistered engine internals.
+    const std::string& typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return !token_->alive; }
+
+    template <class T> T* getComponent() const;
+    template <class T = Component> Handle<T> handle() {
+        return Handle<T>(static_cast<T*>(this), token_);
+    }
+
+    // Starts a timed sequence owned by this component; it runs until its first wait right away.
+    // All of them stop when the object is removed or hidden.
+    void startCoroutine(Task task);
+    void stopAllCoroutines();
+    std::size_t runningCoroutines() const;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onGui() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class CoroutineScheduler;
+
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    std::vector<std::shared_ptr<CoroutineRecord>> coroutines_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // onEnable delivered and onDisable not yet
+    bool pendingDestroy_ = false;
+    std::size_t liveIndex_ = static_cast<std::size_t>(-1);
+};
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/core/decode.h"
+
+#include "engine/core/template_ref.h"
+
+namespace engine {
+
+std::string jsonKind(const nlohmann::json& j) {
+    switch (j.type()) {
+    case nlohmann::json::value_t::null:
+        return "null";
+    case nlohmann::json::value_t::boolean:
+        return "a boolean";
+    case nlohmann::json::value_t::string:
+        return "a string";
+    case nlohmann::json::value_t::array:
+        return "a list";
+    case nlohmann::json::value_t::object:
+        return "an object";
+    default:
+        return "a number";
+    }
+}
+
+void decodeFloats(const nlohmann::json& j, float* out, std::size_t n, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != n) {
+        ctx.fail("expected a list of " + std::to_string(n) + " numbers, got " + jsonKind(j));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) {
+            ctx.fail("expected a list of " + std::to_string(n) + " numbers");
+        }
+        out[i] = j[i].get<float>();
+    }
+}
+
+void deferObjectReference(const nlohmann::json& j, Handle<GameObject>& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_string()) {
+        ctx.fail("expected an object path, got " + jsonKind(j));
+    }
+    std::string path = j.get<std::string>();
+    ctx.defer([&out, path](LoadContext& c) {
+        GameObject* obj = c.findObject ? c.findObject(path) : nullptr;
+        if (!obj) {
+            c.fail("no object '" + path + "'");
+        }
+        out = obj->handle();
+    });
+}
+
+const std::string& TemplateRef::name() const {
+    static const std::string none;
+    return target ? target->name : none;
+}
+
+void TemplateRef::decodeContent(const nlohmann::json& j, TemplateRef& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out.target.reset();
+        return;
+    }
+    if (!j.is_string()) {
+        ctx.fail("expected a template name, got " + jsonKind(j));
+    }
+    const auto name = j.get<std::string>();
+    out.target = ctx.findTemplate ? ctx.findTemplate(name) : nullptr;
+    if (!out.target) {
+        ctx.fail("no template '" + name + "'");
+    }
+}
+
+} // namespace engine

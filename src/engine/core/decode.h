@@ -1,0 +1,200 @@
+#pragma once
+
+#include "engine/core/handle.h"
+#include "engine/core/load_context.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+template <class T> class RecordBuilder;
+
+// Enums decode from their index, or from a name when EnumNames<T> lists them in order.
+template <class T> struct EnumNames;
+
+template <class T>
+concept HasContentDecoder = requires(const nlohmann::json& j, T& t, LoadContext& c) {
+    T::decodeContent(j, t, c);
+};
+template <class T>
+concept IsRecord = requires(RecordBuilder<T>& r) {
+    T::describe(r);
+};
+template <class T>
+concept HasEnumNames = requires {
+    EnumNames<T>::names;
+};
+
+template <class T> struct IsVector : std::false_type {};
+template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type {};
+template <class T> struct IsArray : std::false_type {};
+template <class E, std::size_t N> struct IsArray<std::array<E, N>> : std::true_type {};
+template <class T> struct IsHandle : std::false_type {};
+template <class U> struct IsHandle<Handle<U>> : std::true_type { using Target = U; };
+
+std::string jsonKind(const nlohmann::json& j);
+void decodeFloats(const nlohmann::json& j, float* out, std::size_t n, LoadContext& ctx);
+// Resolves a reference once the whole file exists: objects by path, components on that object.
+void deferObjectReference(const nlohmann::json& j, Handle<GameObject>& out, LoadContext& ctx);
+template <class C>
+void deferComponentReference(const nlohmann::json& j, Handle<C>& out, LoadContext& ctx);
+
+template <class T> void decode(const nlohmann::json& j, T& out, LoadContext& ctx) {
+    if constexpr (HasContentDecoder<T>) {
+        T::decodeContent(j, out, ctx);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (j.is_boolean()) {
+            out = j.get<bool>();
+        } else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) {
+            out = j.get<int>() == 1;
+        } else {
+            ctx.fail("expected true or false, got " + jsonKind(j));
+        }
+    } else if constexpr (std::is_enum_v<T>) {
+        if (j.is_number_integer()) {
+            out = static_cast<T>(j.get<int>());
+            return;
+        }
+        if constexpr (HasEnumNames<T>) {
+            if (j.is_string()) {
+                const auto name = j.get<std::string>();
+                int i = 0;
+                for (std::string_view n : EnumNames<T>::names) {
+                    if (n == name) {
+                        out = static_cast<T>(i);
+                        return;
+                    }
+                    ++i;
+                }
+                ctx.fail("unknown value '" + name + "'");
+            }
+        }
+        ctx.fail("expected an enum value, got " + jsonKind(j));
+    } else if constexpr (std::is_integral_v<T>) {
+        if (!j.is_number() ||
+            (j.is_number_float() && j.get<double>() != static_cast<double>(j.get<long long>()))) {
+            ctx.fail("expected a whole number, got " + jsonKind(j));
+        }
+        out = static_cast<T>(j.get<long long>());
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) {
+            ctx.fail("expected a number, got " + jsonKind(j));
+        }
+        out = j.get<T>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) {
+            ctx.fail("expected a string, got " + jsonKind(j));
+        }
+        out = j.get<std::string>();
+    } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
+                         std::is_same_v<T, Vec4>) {
+        decodeFloats(j, &out[0], static_cast<std::size_t>(T::length()), ctx);
+    } else if constexpr (std::is_same_v<T, Quat>) {
+        if (j.is_array() && j.size() == 4) {
+            float q[4];
+            decodeFloats(j, q, 4, ctx);
+            out = glm::normalize(Quat(q[3], q[0], q[1], q[2]));
+        } else {
+            Vec3 e;
+            decodeFloats(j, &e[0], 3, ctx);
+            out = eulerDegrees(e);
+        }
+    } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
+        if (!j.is_array()) {
+            ctx.fail("expected a list, got " + jsonKind(j));
+        }
+        if constexpr (IsVector<T>::value) {
+            out.clear();
+            out.resize(j.size());
+        } else if (j.size() != out.size()) {
+            ctx.fail("expected a list of " + std::to_string(out.size()) + " items");
+        }
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            LoadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+            decode(j[i], out[i], ctx);
+        }
+    } else if constexpr (IsHandle<T>::value) {
+        using Target = typename IsHandle<T>::Target;
+        if constexpr (std::is_same_v<Target, GameObject>) {
+            deferObjectReference(j, out, ctx);
+        } else {
+            deferComponentReference<Target>(j, out, ctx);
+        }
+    } else if constexpr (IsRecord<T>) {
+        if (!j.is_object()) {
+            ctx.fail("expected an object, got " + jsonKind(j));
+        }
+        RecordBuilder<T> builder;
+        T::describe(builder);
+        builder.read(j, out, ctx);
+    } else {
+        static_assert(sizeof(T) == 0, "no content decoder for this field type");
+    }
+}
+
+// Fields of a nested record (a struct inside a component, lists of them).
+template <class T> class RecordBuilder {
+public:
+    template <class M> RecordBuilder& field(std::string name, M T::*member) {
+        fields_.push_back(
+            {std::move(name), [member](const nlohmann::json& j, T& rec, LoadContext& ctx) {
+                 decode(j, rec.*member, ctx);
+             }});
+        return *this;
+    }
+
+    void read(const nlohmann::json& j, T& out, LoadContext& ctx) const {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const Field* f = nullptr;
+            for (const auto& candidate : fields_) {
+                if (candidate.name == it.key()) {
+                    f = &candidate;
+                }
+            }
+            LoadContext::FieldScope scope(ctx, it.key());
+            if (!f) {
+                ctx.fail("unknown field");
+            }
+            f->read(it.value(), out, ctx);
+        }
+    }
+
+private:
+    struct Field {
+        std::string name;
+        std::function<void(const nlohmann::json&, T&, LoadContext&)> read;
+    };
+    std::vector<Field> fields_;
+};
+
+template <class C>
+void deferComponentReference(const nlohmann::json& j, Handle<C>& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_string()) {
+        ctx.fail("expected an object path, got " + jsonKind(j));
+    }
+    std::string path = j.get<std::string>();
+    ctx.defer([&out, path](LoadContext& c) {
+        GameObject* obj = c.findObject ? c.findObject(path) : nullptr;
+        if (!obj) {
+            c.fail("no object '" + path + "'");
+        }
+        C* comp = obj->getComponent<C>();
+        if (!comp) {
+            c.fail("object '" + path + "' has no component of the field's type");
+        }
+        out = comp->template handle<C>();
+    });
+}
+
+} // namespace engine

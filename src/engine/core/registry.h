@@ -1,0 +1,143 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/decode.h"
+#include "engine/core/value.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+};
+
+struct OperationInfo {
+    std::string name;
+    std::function<void(Component&, const Value&)> call;
+};
+
+// What the scene loader, the UI wiring and messages know of a component type.
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::type_index baseType = typeid(void);
+
+    const FieldInfo* findField(std::string_view field) const;
+    const OperationInfo* findOperation(std::string_view op) const;
+};
+
+template <class T> class TypeBuilder;
+
+// Maps component type names to their factories, fields and operations.
+class ComponentRegistry {
+public:
+    static ComponentRegistry& instance();
+
+    template <class T> void add(std::string name, void (*describe)(TypeBuilder<T>&));
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    std::vector<std::string> names() const;
+
+private:
+    void insert(std::unique_ptr<TypeInfo> info);
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+namespace detail {
+template <class A> std::decay_t<A> argumentFrom(const Value& v) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, GameObject*>) {
+        if (const auto* h = std::get_if<Handle<GameObject>>(&v)) {
+            return h->get();
+        }
+        return nullptr;
+    } else {
+        D out{};
+        valueAs(v, out);
+        return out;
+    }
+}
+} // namespace detail
+
+template <class T> class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class M> TypeBuilder& field(std::string name, M T::*member) {
+        info_.fields.push_back(
+            {std::move(name), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                 decode(j, static_cast<T&>(c).*member, ctx);
+             }});
+        return *this;
+    }
+
+    // A field read through a function, for values that need work when set.
+    TypeBuilder& property(std::string name,
+                          std::function<void(T&, const nlohmann::json&, LoadContext&)> read) {
+        info_.fields.push_back(
+            {std::move(name), [read](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                 read(static_cast<T&>(c), j, ctx);
+             }});
+        return *this;
+    }
+
+    template <class R, class... A> TypeBuilder& op(std::string name, R (T::*method)(A...)) {
+        static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+        info_.operations.push_back({std::move(name), [method](Component& c, const Value& v) {
+                                        if constexpr (sizeof...(A) == 0) {
+                                            (static_cast<T&>(c).*method)();
+                                        } else {
+                                            (static_cast<T&>(c).*
+                                             method)(detail::argumentFrom<A...>(v));
+                                        }
+                                    }});
+        return *this;
+    }
+
+    // Fields and operations of a registered base type apply to this one too.
+    template <class B> TypeBuilder& base() {
+        static_assert(std::is_base_of_v<B, T>);
+        info_.baseType = typeid(B);
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class T>
+void ComponentRegistry::add(std::string name, void (*describe)(TypeBuilder<T>&)) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->type = typeid(T);
+    if constexpr (std::is_default_constructible_v<T>) {
+        info->create = [] { return std::make_unique<T>(); };
+    }
+    TypeBuilder<T> builder(*info);
+    describe(builder);
+    insert(std::move(info));
+}
+
+} // namespace engine
+
+// Registers a component type for scene files under its own name. Use inside the type's namespace:
+//   PROWL_COMPONENT(StatusC) { t.field("health", &StatusC::health).op("Death", &StatusC::Death); }
+#define PROWL_COMPONENT(Type) PROWL_COMPONENT_NAMED(Type, #Type)
+#define PROWL_COMPONENT_NAMED(Type, Name)                                                          \
+    static void prowlDescribe##Type(::engine::TypeBuilder<Type>& t);                               \
+    [[maybe_unused]] static const bool prowlRegistered##Type =                                     \
+        (::engine::ComponentRegistry::instance().add<Type>(Name, &prowlDescribe##Type), true);     \
+    static void prowlDescribe##Type([[maybe_unused]] ::engine::TypeBuilder<Type>& t)

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "engine/core/coroutine.h"
+#include "engine/core/errors.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/services.h"
+#include "engine/core/system.h"
+#include "engine/core/template_ref.h"
+#include "engine/core/time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Builds objects from templates and from the descriptions scene objects were loaded from; the
+// content module provides it.
+class ObjectFactory {
+public:
+    virtual ~ObjectFactory() = default;
+    virtual GameObject* instantiate(World& world, const Template& tmpl, const Vec3& position,
+                                    const Quat& rotation, Transform* parent) = 0;
+    virtual GameObject* clone(World& world, GameObject& original, const Vec3& position,
+                              const Quat& rotation, Transform* parent) = 0;
+};
+
+// Every scene object that exists, the clock, and the frame. One frame of step(), in order:
+//  1. clock      game time advances by the scaled frame time (capped at maximumDeltaTime)
+//  2. start      start() of components that have not had their first frame yet
+//  3. physics    per fixed step due: fixedUpdate() of all, then systems' fixedStep (the Bullet
+//                step, trigger enter/exit delivery)
+//  4. update     update() of all
+//  5. sequences  timed sequences whose wait is over, in the order they became due
+//  6. systems    afterUpdate (animation, navigation agents)
+//  7. late       lateUpdate() of all (the follow camera)
+//  8. systems    lateFrame (audio listener, render collection)
+//  9. end        delayed removals that are due, then every removal of the frame, then a
+//                requested scene load, then systems' endFrame (the settings commit)
+// Drawing and onGui() happen after step(), driven by the application.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Objects -----------------------------------------------------------------------------
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // An object not yet in the world, for loaders that build a whole tree before adding it.
+    std::unique_ptr<GameObject> createDetached(std::string name);
+    // Adds detached objects (parents before children) and wakes them up in that order.
+    void adopt(std::vector<std::unique_ptr<GameObject>> objects);
+
+    // Removal takes effect at the end of the frame, or `delay` scaled seconds later.
+    void destroy(GameObject& object, float delay = 0.0f);
+    void destroy(Component& component);
+    void dontDestroyOnLoad(GameObject& object);
+
+    // A copy of a template, named template name + "(Clone)", or nullptr when the factory is
+    // missing or the template is empty (logged).
+    GameObject* instantiate(const TemplateRef& tmpl, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    GameObject* instantiate(GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+
+    // Shown objects by exact name (the first made), or nullptr.
+    GameObject* find(std::string_view name) const;
+    // Also hidden ones.
+    GameObject* findIncludingHidden(std::string_view name) const;
+    // Shown objects with the tag, in creation order.
+    std::vector<GameObject*> findWithTag(std::string_view tag) const;
+    GameObject* findGameObjectWithTag(std::string_view tag) const;
+    template <class T> T* findObjectOfType(bool includeHidden = false) const;
+    template <class T> std::vector<T*> findObjectsOfType(bool includeHidden = false) const;
+    std::size_t objectCount() const { return objects_.size(); }
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // Object by path of names from a root ("canvas/panel"), shown or not.
+    GameObject* findByPath(std::string_view path) const;
+
+    // Removes every object not kept alive across loads, at once (the scene manager's job).
+    void unloadScene();
+
+    // Frame -------------------------------------------------------------------------------
+    void step(float frameSeconds);
+    // Calls onGui() of every shown, enabled component (the UI pass).
+    void drawGui();
+    // Delivers a trigger contact to every component of a shown object.
+    void deliverTrigger(GameObject& object, Collider& other, bool enter);
+
+    const Time& time() const { return time_; }
+    Time& time() { return time_; }
+    void setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
+    Random& random() { return random_; }
+    Services& services() { return services_; }
+    const Services& services() const { return services_; }
+    CoroutineScheduler& scheduler() { return scheduler_; }
+
+    void addSystem(System* system);
+    void removeSystem(System* system);
+    const std::vector<System*>& systems() const { return systems_; }
+
+    // Asks for `fn` to run at the end of this frame, after removals (scene loads use it).
+    void atEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+
+    // Runs a callback, turning a missing reference into its log line.
+    template <class F> void guarded(F&& fn);
+
+    // Internal bookkeeping used by GameObject and Component.
+    void onComponentAdded(Component& c);
+    void onNameChanged(GameObject& o, const std::string& oldName);
+    void onTagChanged(GameObject& o, const std::string& oldTag);
+    void activate(Component& c);
+    void deactivate(Component& c);
+    void onParentChanged(GameObject& o);
+
+private:
+    void registerObject(std::unique_ptr<GameObject> object);
+    void wake(GameObject& object);
+    void runStarts();
+    void fixedSteps();
+    void flushDestroyed();
+    void destroyNow(GameObject& object);
+    void destroyComponentNow(Component& c);
+    void unindex(GameObject& o);
+    void dropLive(Component& c);
+    template <class F> void forEachLive(F&& fn);
+
+    Time time_;
+    double fixedAccumulator_ = 0.0;
+    Random random_;
+    Services services_;
+    CoroutineScheduler scheduler_;
+    std::vector<System*> systems_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> live_; // creation order; holes (nullptr) closed at end of frame
+    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<GameObject>> destroyQueue_;
+    std::vector<Handle<Component>> componentDestroyQueue_;
+    struct DelayedDestroy {
+        double due;
+        Handle<GameObject> object;
+    };
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<std::function<void()>> endOfFrame_;
+    bool holes_ = false;
+
+    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+};
+
+template <class F> void World::guarded(F&& fn) {
+    try {
+        fn();
+    } catch (const MissingReference& missing) {
+        log(missing.what());
+    }
+}
+
+template <class T> T* World::findObjectOfType(bool includeHidden) const {
+    auto it = byType_.find(typeid(T));
+    if (it == byType_.end()) {
+        return nullptr;
+    }
+    for (Component* c : it->second) {
+        if (includeHidden || (c->enabled() && c->gameObject().activeInHierarchy())) {
+            return static_cast<T*>(c);
+        }
+    }
+    return nullptr;
+}
+
+template <class T> std::vector<T*> World::findObjectsOfType(bool includeHidden) const {
+    std::vector<T*> out;
+    auto it = byType_.find(typeid(T));
+    if (it != byType_.end()) {
+        for (Component* c : it->second) {
+            if (includeHidden || (c->enabled() && c->gameObject().activeInHierarchy())) {
+                out.push_back(static_cast<T*>(c));
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace engine
