@@ -10,7 +10,9 @@ class MemorySettingsStore final : public SettingsStore {
 public:
     std::int32_t getInt(std::string_view key) const override { return values_.getInt(key); }
     void setInt(std::string_view key, std::int32_t value) override { values_.setInt(key, value); }
-    std::string getString(std::string_view key) const override { return values_.getString(key); }
+    const std::string& getString(std::string_view key) const override {
+        return values_.getString(key);
+    }
     void setString(std::string_view key, std::string_view value) override {
         values_.setString(key, value);
     }

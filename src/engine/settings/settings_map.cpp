@@ -13,10 +13,11 @@ std::int32_t SettingsMap::getInt(std::string_view key) const {
     return i ? *i : 0;
 }
 
-std::string SettingsMap::getString(std::string_view key) const {
+const std::string& SettingsMap::getString(std::string_view key) const {
+    static const std::string empty;
     const Value* v = find(key);
     const auto* s = v ? std::get_if<std::string>(v) : nullptr;
-    return s ? *s : std::string();
+    return s ? *s : empty;
 }
 
 bool SettingsMap::setInt(std::string_view key, std::int32_t value) {

@@ -25,7 +25,7 @@ public:
     using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
     std::int32_t getInt(std::string_view key) const;
-    std::string getString(std::string_view key) const;
+    const std::string& getString(std::string_view key) const;
     bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
     // nullptr when absent.
     const Value* find(std::string_view key) const;

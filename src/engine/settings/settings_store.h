@@ -17,7 +17,8 @@ public:
 
     virtual std::int32_t getInt(std::string_view key) const = 0;
     virtual void setInt(std::string_view key, std::int32_t value) = 0;
-    virtual std::string getString(std::string_view key) const = 0;
+    // The reference stays valid until the key is next written or removed; copy it to keep it.
+    virtual const std::string& getString(std::string_view key) const = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
     virtual bool has(std::string_view key) const = 0;
     virtual void remove(std::string_view key) = 0;

@@ -30,7 +30,9 @@ public:
 
     std::int32_t getInt(std::string_view key) const override { return values_.getInt(key); }
     void setInt(std::string_view key, std::int32_t value) override;
-    std::string getString(std::string_view key) const override { return values_.getString(key); }
+    const std::string& getString(std::string_view key) const override {
+        return values_.getString(key);
+    }
     void setString(std::string_view key, std::string_view value) override;
     bool has(std::string_view key) const override { return values_.has(key); }
     void remove(std::string_view key) override;
