@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/render/generate/mesh_data.h"
+#include "engine/render/generate/model_description.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// One part of a built model, ready to become a scene object under its parent: put it at
+// `offset` with `rotation` in the parent's frame and draw `mesh` there (part-local space, pivot
+// at the origin, model scale already applied).
+struct PartMesh {
+    std::string name;
+    int parent = -1; // index into the same list; parents come first
+    Vec3 offset{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::string material; // "skin" takes the model's skin texture
+    MeshData mesh;
+};
+
+// Metres of fur one skin texture repeat covers; part uvs are scaled so spots keep one size.
+inline constexpr float kSkinTileMetres = 0.4f;
+
+std::vector<PartMesh> buildPartMeshes(const ModelDescription& description);
+// Model-space matrix of every part at rest (or with the given local rotations, one per part).
+std::vector<Mat4> partMatrices(const std::vector<PartMesh>& parts,
+                               const std::vector<Quat>* localRotations = nullptr);
+// All parts merged into one mesh in model space: previews, icons, far copies.
+MeshData mergeParts(const std::vector<PartMesh>& parts,
+                    const std::vector<Quat>* localRotations = nullptr);
+
+} // namespace engine
