@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/render/render_types.h"
+
+namespace engine {
+
+// A camera looks along its local +Z with +Y up and +X to the right of the picture.
+Mat4 viewMatrix(const Vec3& position, const Quat& rotation);
+Mat4 viewMatrix(const CameraView& camera);
+// OpenGL clip space (depth -1..1). `aspect` is width over height of the camera's rectangle.
+Mat4 projectionMatrix(const CameraView& camera, float aspect);
+
+// Pixel rectangle in a window; x, y from the bottom-left corner as OpenGL counts them.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+// The normalised rectangle clamped to the window and rounded to whole pixels.
+PixelRect viewportPixels(const Vec4& normalised, const glm::ivec2& windowSize);
+float viewportAspect(const Vec4& normalised, const glm::ivec2& windowSize);
+
+struct CameraRay {
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f, 0.0f, 1.0f}; // unit length
+};
+
+// Viewport points are normalised to the camera's rectangle, (0,0) bottom-left to (1,1) top-right.
+// Screen points are window pixels from the bottom-left corner. The ray starts on the near plane.
+CameraRay viewportPointToRay(const CameraView& camera, const Vec2& viewportPoint, float aspect);
+CameraRay screenPointToRay(const CameraView& camera, const Vec2& screenPoint,
+                           const glm::ivec2& screenSize);
+// x, y as above; z is the distance in front of the camera along its forward axis (negative
+// behind it).
+Vec3 worldToViewportPoint(const CameraView& camera, const Vec3& world, float aspect);
+Vec3 worldToScreenPoint(const CameraView& camera, const Vec3& world, const glm::ivec2& screenSize);
+
+// Six planes (inward normals in xyz, offset in w) of a view-projection, for culling spheres.
+struct Frustum {
+    Vec4 planes[6];
+    static Frustum fromMatrix(const Mat4& viewProjection);
+    bool intersectsSphere(const Vec3& centre, float radius) const;
+};
+
+} // namespace engine

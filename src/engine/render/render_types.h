@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/core/math.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// GPU resources are named by small ids; 0 is "none" (no mesh, the plain white texture).
+using MeshId = std::uint32_t;
+using TextureId = std::uint32_t;
+using InstanceBufferId = std::uint32_t;
+
+struct Material {
+    Vec4 colour{1.0f};
+    TextureId texture = 0;
+    // Unlit surfaces ignore sun and shadows (markers, glowing eyes); fog still applies.
+    bool unlit = false;
+    // Blended by colour alpha, drawn after the opaque ones from far to near.
+    bool transparent = false;
+    bool doubleSided = false;
+    // Added after lighting, so a surface can glow at night.
+    Vec3 emission{0.0f};
+
+    bool operator==(const Material&) const = default;
+};
+
+// Bit i of a camera's culling mask shows layer i.
+using LayerMask = std::uint32_t;
+inline constexpr LayerMask kAllLayers = 0xffffffffu;
+
+struct DrawItem {
+    MeshId mesh = 0;
+    Material material;
+    Mat4 model{1.0f};
+    int layer = 0;
+    bool castShadows = true;
+};
+
+// Many copies of one mesh: either transforms sent this frame, or a buffer made once with
+// Renderer::createInstanceBuffer (static props), which is then used instead.
+struct InstanceBatch {
+    MeshId mesh = 0;
+    Material material;
+    std::vector<Mat4> transforms;
+    InstanceBufferId buffer = 0;
+    int layer = 0;
+    bool castShadows = true;
+};
+
+struct Particle {
+    Vec3 position{0.0f};
+    float size = 0.1f;
+    Vec4 colour{1.0f};
+};
+
+// Camera-facing quads, blended, no depth writes. Without a texture each is a soft round dot.
+struct ParticleBatch {
+    std::vector<Particle> particles;
+    TextureId texture = 0;
+    bool additive = false;
+    int layer = 0;
+};
+
+struct LineSegment {
+    Vec3 from{0.0f};
+    Vec3 to{0.0f};
+    Vec4 colour{1.0f};
+};
+
+struct LineBatch {
+    std::vector<LineSegment> segments;
+    bool depthTest = true;
+    int layer = 0;
+};
+
+enum class ClearMode { Sky, SolidColour, DepthOnly, Nothing };
+
+struct CameraView {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool orthographic = false;
+    float fieldOfView = 60.0f;     // vertical, degrees
+    float orthographicSize = 5.0f; // half the vertical extent, metres
+    float nearPlane = 0.3f;
+    float farPlane = 1000.0f;
+    // Normalised window rectangle x, y, width, height, measured from the bottom-left corner.
+    Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
+    int depth = 0; // drawn in increasing order
+    ClearMode clear = ClearMode::Sky;
+    Vec4 background{0.2f, 0.3f, 0.4f, 1.0f};
+    LayerMask cullingMask = kAllLayers;
+    bool shown = true;
+};
+
+// Sun, ambient light, fog and sky. Values are linear colours and unitless intensities.
+struct Environment {
+    Vec3 sunDirection{-0.4f, -0.8f, 0.45f}; // direction the light travels
+    Vec3 sunColour{1.0f, 0.95f, 0.85f};
+    float sunIntensity = 1.0f;
+    bool shadows = true;
+    float shadowDistance = 60.0f; // metres of the view that receive shadows
+    float shadowStrength = 0.75f;
+
+    Vec3 ambientSky{0.55f, 0.62f, 0.75f};    // ambient from above
+    Vec3 ambientGround{0.35f, 0.33f, 0.32f}; // and from below
+    float ambientIntensity = 0.6f;
+
+    bool fog = true;
+    Vec3 fogColour{0.78f, 0.84f, 0.9f};
+    float fogStart = 60.0f;
+    float fogEnd = 320.0f;
+
+    Vec3 skyZenith{0.3f, 0.5f, 0.85f};
+    Vec3 skyHorizon{0.78f, 0.84f, 0.9f};
+    Vec3 skyGround{0.6f, 0.62f, 0.66f};
+    float sunDiscSize = 0.02f; // 0 hides the disc (overcast, night without a moon)
+    float stars = 0.0f;        // 0..1
+
+    static Environment day();
+    static Environment sunset();
+    static Environment night();
+    // Blends every number (t clamped to 0..1); flags come from `b` once t passes one half.
+    static Environment lerp(const Environment& a, const Environment& b, float t);
+};
+
+} // namespace engine

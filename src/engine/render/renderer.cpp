@@ -1,0 +1,355 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/render/generate/image_data.h"
+#include "engine/render/generate/mesh_data.h"
+#include "engine/render/renderer_impl.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/shader_sources.h"
+#include "engine/render/window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr GLsizei kVertexFloats = 12; // position 3, normal 3, colour 4, uv 2
+
+void applySampling(const TextureOptions& options) {
+    const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    const GLint mag = options.smooth ? GL_LINEAR : GL_NEAREST;
+    GLint min = mag;
+    if (options.mipmaps) {
+        min = options.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+}
+
+bool imageOk(const ImageData& image, const char* what) {
+    const std::size_t expected = static_cast<std::size_t>(std::max(image.width, 0)) *
+                                 static_cast<std::size_t>(std::max(image.height, 0)) * 4;
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected) {
+        log(std::string("Renderer: ") + what + ": image of " + std::to_string(image.width) + " x " +
+            std::to_string(image.height) + " with " + std::to_string(image.pixels.size()) +
+            " bytes is not RGBA8; ignored");
+        return false;
+    }
+    return true;
+}
+
+template <typename T> std::uint32_t takeSlot(std::vector<T>& slots) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!slots[i].live) {
+            return static_cast<std::uint32_t>(i + 1);
+        }
+    }
+    slots.emplace_back();
+    return static_cast<std::uint32_t>(slots.size());
+}
+
+} // namespace
+
+Vec4 transformSphere(const Vec4& sphere, const Mat4& model) {
+    const Vec3 centre{model * Vec4{Vec3{sphere}, 1.0f}};
+    const float scale = std::sqrt(std::max({glm::dot(Vec3{model[0]}, Vec3{model[0]}),
+                                            glm::dot(Vec3{model[1]}, Vec3{model[1]}),
+                                            glm::dot(Vec3{model[2]}, Vec3{model[2]})}));
+    return Vec4{centre, sphere.w * scale};
+}
+
+void Frame::clear() {
+    cameras.clear();
+    items.clear();
+    batches.clear();
+    particles.clear();
+    lines.clear();
+    overlay.clear();
+}
+
+Renderer::Renderer(Window& window) : window_(window), impl_(std::make_unique<Impl>()) {}
+
+std::unique_ptr<Renderer> Renderer::create(Window& window) {
+    std::unique_ptr<Renderer> r(new Renderer(window));
+    r->impl_->gles = window.isGles();
+    if (!r->impl_->buildShaders()) {
+        log("Renderer: shaders did not build; no renderer");
+        return nullptr;
+    }
+    Impl& g = *r->impl_;
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &g.white);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    applySampling(TextureOptions{false, true, false});
+
+    glGenVertexArrays(1, &g.emptyVao);
+    glGenBuffers(1, &g.streamBuffer);
+
+    glGenVertexArrays(1, &g.particleVao);
+    glGenBuffers(1, &g.particleBuffer);
+    glBindVertexArray(g.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.particleBuffer);
+    for (GLuint a = 0; a < 2; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+
+    glGenVertexArrays(1, &g.lineVao);
+    glGenBuffers(1, &g.lineBuffer);
+    glBindVertexArray(g.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.lineBuffer);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+
+    glGenVertexArrays(1, &g.overlayVao);
+    glGenBuffers(1, &g.overlayBuffer);
+    glBindVertexArray(g.overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.overlayBuffer);
+    static_assert(sizeof(OverlayVertex) == 8 * sizeof(float));
+    for (GLuint a = 0; a < 3; ++a) {
+        glEnableVertexAttribArray(a);
+    }
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+    return r;
+}
+
+Renderer::~Renderer() {
+    Impl& g = *impl_;
+    for (std::size_t i = 0; i < g.meshes.size(); ++i) {
+        destroyMesh(static_cast<MeshId>(i + 1));
+    }
+    for (std::size_t i = 0; i < g.textures.size(); ++i) {
+        destroyTexture(static_cast<TextureId>(i + 1));
+    }
+    for (std::size_t i = 0; i < g.instances.size(); ++i) {
+        destroyInstanceBuffer(static_cast<InstanceBufferId>(i + 1));
+    }
+    const GLuint buffers[] = {g.streamBuffer, g.particleBuffer, g.lineBuffer, g.overlayBuffer};
+    glDeleteBuffers(4, buffers);
+    const GLuint arrays[] = {g.emptyVao, g.particleVao, g.lineVao, g.overlayVao};
+    glDeleteVertexArrays(4, arrays);
+    const GLuint textures[] = {g.white, g.targetColour, g.shadowMap};
+    glDeleteTextures(3, textures);
+    glDeleteRenderbuffers(1, &g.targetDepth);
+    const GLuint fbos[] = {g.targetFbo, g.shadowFbo};
+    glDeleteFramebuffers(2, fbos);
+}
+
+bool Renderer::Impl::buildShaders() {
+    return lit.build("lit", shaders::kLitVertex, shaders::kLitFragment, gles) &&
+           depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, gles) &&
+           sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles) &&
+           particle.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles) &&
+           line.build("line", shaders::kLineVertex, shaders::kLineFragment, gles) &&
+           overlay.build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, gles);
+}
+
+MeshId Renderer::createMesh(const MeshData& data) {
+    if (!data.valid() || data.empty()) {
+        log("Renderer: mesh with " + std::to_string(data.vertexCount()) + " vertices and " +
+            std::to_string(data.indices.size()) + " indices is empty or inconsistent; ignored");
+        return 0;
+    }
+    std::vector<float> packed;
+    packed.reserve(data.vertexCount() * kVertexFloats);
+    for (std::size_t i = 0; i < data.vertexCount(); ++i) {
+        const Vec3& p = data.positions[i];
+        const Vec3& n = data.normals[i];
+        const Vec4& c = data.colours[i];
+        const Vec2& t = data.uvs[i];
+        packed.insert(packed.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, t.x, t.y});
+    }
+    const MeshId id = takeSlot(impl_->meshes);
+    GpuMesh& m = impl_->meshes[id - 1];
+    m = GpuMesh{};
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vertices);
+    glGenBuffers(1, &m.indices);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(float)),
+                 packed.data(), GL_STATIC_DRAW);
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    const GLint sizes[] = {3, 3, 4, 2};
+    std::size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += static_cast<std::size_t>(sizes[a]);
+    }
+    for (GLuint a = 4; a < 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    const Bounds b = data.bounds();
+    m.sphere = Vec4{b.centre(), glm::length(b.size()) * 0.5f};
+    m.live = true;
+    return id;
+}
+
+void Renderer::destroyMesh(MeshId id) {
+    if (impl_->mesh(id) == nullptr) {
+        return;
+    }
+    GpuMesh& m = impl_->meshes[id - 1];
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vertices);
+    glDeleteBuffers(1, &m.indices);
+    m = GpuMesh{};
+}
+
+Vec4 Renderer::meshBounds(MeshId id) const {
+    const GpuMesh* m = impl_->mesh(id);
+    return m != nullptr ? m->sphere : Vec4{0.0f};
+}
+
+TextureId Renderer::createTexture(const ImageData& image, const TextureOptions& options) {
+    if (!imageOk(image, "texture")) {
+        return 0;
+    }
+    const TextureId id = takeSlot(impl_->textures);
+    GpuTexture& t = impl_->textures[id - 1];
+    t = GpuTexture{};
+    glGenTextures(1, &t.name);
+    t.options = options;
+    t.live = true;
+    updateTexture(id, image);
+    return id;
+}
+
+bool Renderer::updateTexture(TextureId id, const ImageData& image) {
+    if (id == 0 || id > impl_->textures.size() || !impl_->textures[id - 1].live) {
+        log("Renderer: update of unknown texture " + std::to_string(id) + "; ignored");
+        return false;
+    }
+    if (!imageOk(image, "texture update")) {
+        return false;
+    }
+    GpuTexture& t = impl_->textures[id - 1];
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.pixels.data());
+    applySampling(t.options);
+    if (t.options.mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    t.size = {image.width, image.height};
+    return true;
+}
+
+void Renderer::destroyTexture(TextureId id) {
+    if (id == 0 || id > impl_->textures.size() || !impl_->textures[id - 1].live) {
+        return;
+    }
+    glDeleteTextures(1, &impl_->textures[id - 1].name);
+    impl_->textures[id - 1] = GpuTexture{};
+}
+
+glm::ivec2 Renderer::textureSize(TextureId id) const {
+    if (id == 0 || id > impl_->textures.size() || !impl_->textures[id - 1].live) {
+        return {0, 0};
+    }
+    return impl_->textures[id - 1].size;
+}
+
+InstanceBufferId Renderer::createInstanceBuffer(MeshId mesh, const std::vector<Mat4>& transforms) {
+    const GpuMesh* m = impl_->mesh(mesh);
+    if (m == nullptr || transforms.empty()) {
+        log("Renderer: instance buffer needs a live mesh and at least one transform; ignored");
+        return 0;
+    }
+    const InstanceBufferId id = takeSlot(impl_->instances);
+    GpuInstances& b = impl_->instances[id - 1];
+    b = GpuInstances{};
+    glGenBuffers(1, &b.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(transforms.size() * sizeof(Mat4)),
+                 transforms.data(), GL_STATIC_DRAW);
+    b.count = static_cast<GLsizei>(transforms.size());
+    b.mesh = mesh;
+    Vec3 lo{std::numeric_limits<float>::max()};
+    Vec3 hi{std::numeric_limits<float>::lowest()};
+    for (const Mat4& t : transforms) {
+        const Vec4 s = transformSphere(m->sphere, t);
+        lo = glm::min(lo, Vec3{s} - s.w);
+        hi = glm::max(hi, Vec3{s} + s.w);
+    }
+    b.sphere = Vec4{(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f};
+    b.live = true;
+    return id;
+}
+
+void Renderer::destroyInstanceBuffer(InstanceBufferId id) {
+    if (impl_->instanceBuffer(id) == nullptr) {
+        return;
+    }
+    glDeleteBuffers(1, &impl_->instances[id - 1].buffer);
+    impl_->instances[id - 1] = GpuInstances{};
+}
+
+void Renderer::setShadowMapSize(int pixels) {
+    impl_->shadowSize = std::clamp(pixels, 256, 8192);
+}
+
+ImageData Renderer::readPixels() const {
+    ImageData image;
+    const Impl& g = *impl_;
+    if (g.targetFbo == 0 || g.targetSize.x <= 0 || g.targetSize.y <= 0) {
+        return image;
+    }
+    image.width = g.targetSize.x;
+    image.height = g.targetSize.y;
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.targetFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // What shows on screen is opaque, whatever blending left in the alpha channel.
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = 255;
+    }
+    // OpenGL reads bottom row first; images keep the top row first.
+    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < image.height / 2; ++y) {
+        std::uint8_t* a = image.pixels.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b =
+            image.pixels.data() + static_cast<std::size_t>(image.height - 1 - y) * row;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return image;
+}
+
+bool Renderer::captureScreenshot(const std::string& path) const {
+    const ImageData image = readPixels();
+    if (image.pixels.empty()) {
+        log("Screenshot: no frame has been drawn yet; " + path + " not written");
+        return false;
+    }
+    return writePng(path, image);
+}
+
+} // namespace engine

@@ -1,0 +1,562 @@
+#include "engine/core/log.h"
+#include "engine/render/camera_math.h"
+#include "engine/render/renderer.h"
+#include "engine/render/renderer_impl.h"
+#include "engine/render/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <tuple>
+
+namespace engine {
+
+namespace {
+
+LayerMask layerBit(int layer) {
+    return 1u << (static_cast<unsigned>(layer) & 31u);
+}
+
+auto materialKey(const Material& m) {
+    return std::tie(m.texture, m.unlit, m.transparent, m.doubleSided, m.colour.r, m.colour.g,
+                    m.colour.b, m.colour.a, m.emission.r, m.emission.g, m.emission.b);
+}
+
+// What one pass (a camera, or the sun's shadow) sees, as instanced draw calls.
+struct Collector {
+    Renderer::Impl& g;
+    const Frame& frame;
+    RenderStats& stats;
+
+    void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
+                 std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended) {
+        g.order.clear();
+        for (std::size_t i = 0; i < frame.items.size(); ++i) {
+            const DrawItem& item = frame.items[i];
+            const GpuMesh* mesh = g.mesh(item.mesh);
+            if (mesh == nullptr || (mask & layerBit(item.layer)) == 0 ||
+                (shadowPass && !item.castShadows)) {
+                continue;
+            }
+            const Vec4 s = transformSphere(mesh->sphere, item.model);
+            if (!frustum.intersectsSphere(Vec3{s}, s.w)) {
+                ++stats.culled;
+                continue;
+            }
+            if (!shadowPass && item.material.transparent && blended != nullptr) {
+                blended->push_back(DrawCall{item.mesh, &item.material, g.streamBuffer,
+                                            g.stream.size(), 1, glm::distance(eye, Vec3{s})});
+                g.stream.push_back(item.model);
+                continue;
+            }
+            g.order.push_back(i);
+        }
+        // Same mesh and material next to each other, then each run is one instanced draw.
+        std::sort(g.order.begin(), g.order.end(), [&](std::size_t a, std::size_t b) {
+            const DrawItem& x = frame.items[a];
+            const DrawItem& y = frame.items[b];
+            if (x.mesh != y.mesh) {
+                return x.mesh < y.mesh;
+            }
+            return !shadowPass && materialKey(x.material) < materialKey(y.material);
+        });
+        for (std::size_t k = 0; k < g.order.size();) {
+            const DrawItem& head = frame.items[g.order[k]];
+            DrawCall call{head.mesh, &head.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
+            while (k < g.order.size()) {
+                const DrawItem& next = frame.items[g.order[k]];
+                if (next.mesh != head.mesh || (!shadowPass && !(next.material == head.material))) {
+                    break;
+                }
+                g.stream.push_back(next.model);
+                ++call.count;
+                ++k;
+            }
+            opaque.push_back(call);
+        }
+
+        for (const InstanceBatch& batch : frame.batches) {
+            const GpuMesh* mesh = g.mesh(batch.mesh);
+            if (mesh == nullptr || (mask & layerBit(batch.layer)) == 0 ||
+                (shadowPass && !batch.castShadows)) {
+                continue;
+            }
+            const bool blend = !shadowPass && batch.material.transparent && blended != nullptr;
+            std::vector<DrawCall>& out = blend ? *blended : opaque;
+            if (batch.buffer != 0) {
+                const GpuInstances* inst = g.instanceBuffer(batch.buffer);
+                if (inst == nullptr) {
+                    continue;
+                }
+                if (!frustum.intersectsSphere(Vec3{inst->sphere}, inst->sphere.w)) {
+                    ++stats.culled;
+                    continue;
+                }
+                out.push_back(DrawCall{batch.mesh, &batch.material, inst->buffer, 0, inst->count,
+                                       glm::distance(eye, Vec3{inst->sphere})});
+                continue;
+            }
+            DrawCall call{batch.mesh, &batch.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
+            for (const Mat4& t : batch.transforms) {
+                const Vec4 s = transformSphere(mesh->sphere, t);
+                if (!frustum.intersectsSphere(Vec3{s}, s.w)) {
+                    ++stats.culled;
+                    continue;
+                }
+                g.stream.push_back(t);
+                ++call.count;
+                call.distance = std::max(call.distance, glm::distance(eye, Vec3{s}));
+            }
+            if (call.count > 0) {
+                out.push_back(call);
+            }
+        }
+    }
+};
+
+void drawCalls(Renderer::Impl& g, ShaderProgram& program, const std::vector<DrawCall>& calls,
+               bool materials, RenderStats& stats) {
+    const Material* last = nullptr;
+    for (const DrawCall& call : calls) {
+        const GpuMesh* mesh = g.mesh(call.mesh);
+        if (mesh == nullptr || call.count <= 0) {
+            continue;
+        }
+        if (materials && (last == nullptr || !(*last == *call.material))) {
+            const Material& m = *call.material;
+            program.set("uColour", m.colour);
+            program.set("uEmission", m.emission);
+            program.set("uUnlit", m.unlit ? 1.0f : 0.0f);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, g.texture(m.texture));
+            if (m.doubleSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+            }
+            last = call.material;
+        }
+        g.bindInstances(*mesh, call.buffer, call.first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                call.count);
+        ++stats.drawCalls;
+        stats.triangles += mesh->indexCount / 3 * call.count;
+    }
+}
+
+// The camera whose view gets the shadow map: the biggest shown one, lowest depth on a tie.
+const CameraView* shadowCamera(const Frame& frame) {
+    const CameraView* best = nullptr;
+    float bestArea = 0.0f;
+    for (const CameraView& c : frame.cameras) {
+        const float area = c.viewport.z * c.viewport.w;
+        if (c.shown && area > 0.0f &&
+            (best == nullptr || area > bestArea || (area == bestArea && c.depth < best->depth))) {
+            best = &c;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+Vec3 sunDirection(const Environment& e) {
+    const float len = glm::length(e.sunDirection);
+    return len > 1e-5f && std::isfinite(len) ? e.sunDirection / len : Vec3{0.0f, -1.0f, 0.0f};
+}
+
+// An orthographic box along the sun around the part of the view that gets shadows, moved in
+// whole shadow-map texels so that the edges do not crawl as the camera moves.
+Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, int mapSize,
+               float& texel) {
+    const Vec3 dir = sunDirection(env);
+    const float reach = std::clamp(env.shadowDistance, 1.0f, 1000.0f);
+    Vec3 centre{0.0f};
+    float radius = reach * 0.5f;
+    if (camera != nullptr) {
+        const Vec3 forward = glm::normalize(camera->rotation) * kForward;
+        centre = camera->position + forward * (reach * 0.5f);
+        const float hy = camera->orthographic
+                             ? camera->orthographicSize
+                             : reach * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+        const float hx = hy * aspect;
+        radius = std::sqrt(reach * reach * 0.25f + hx * hx + hy * hy);
+    }
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0.0f, 0.0f, 1.0f} : kUp;
+    const Mat4 lightView = glm::lookAt(Vec3{0.0f}, dir, up);
+    Vec3 c{lightView * Vec4{centre, 1.0f}};
+    texel = 2.0f * radius / static_cast<float>(mapSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Casters well behind the box (peaks between the sun and the valley) still count.
+    const float behind = radius + 200.0f;
+    const Mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                       -c.z - behind, -c.z + radius);
+    return projection * lightView;
+}
+
+} // namespace
+
+void Renderer::Impl::uploadStream(GLuint buffer, std::size_t& capacity, const void* data,
+                                  std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max<std::size_t>(bytes + bytes / 2, 4096);
+    }
+    // Orphaning the old storage lets the driver keep drawing from it while we refill.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+}
+
+void Renderer::Impl::bindInstances(const GpuMesh& m, GLuint buffer, std::size_t first) const {
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (GLuint i = 0; i < 4; ++i) {
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              reinterpret_cast<void*>(first * sizeof(Mat4) + i * sizeof(Vec4)));
+    }
+}
+
+void Renderer::Impl::ensureTarget(const glm::ivec2& size) {
+    if (targetFbo != 0 && size == targetSize) {
+        return;
+    }
+    if (targetFbo == 0) {
+        glGenFramebuffers(1, &targetFbo);
+        glGenTextures(1, &targetColour);
+        glGenRenderbuffers(1, &targetDepth);
+    }
+    glBindTexture(GL_TEXTURE_2D, targetColour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log("Renderer: frame target of " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+            " is incomplete");
+    }
+    targetSize = size;
+}
+
+void Renderer::Impl::ensureShadowMap() {
+    if (shadowMap != 0 && shadowAllocated == shadowSize) {
+        return;
+    }
+    if (shadowMap == 0) {
+        glGenTextures(1, &shadowMap);
+        glGenFramebuffers(1, &shadowFbo);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log("Renderer: shadow map framebuffer is incomplete");
+    }
+    // Clear once so that a frame without shadows samples "fully lit".
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    shadowAllocated = shadowSize;
+}
+
+void Renderer::render(const Frame& frame) {
+    stats_ = RenderStats{};
+    if (window_.minimised()) {
+        return;
+    }
+    Impl& g = *impl_;
+    const glm::ivec2 size = window_.drawableSize();
+    if (size.x <= 0 || size.y <= 0) {
+        return;
+    }
+    g.ensureTarget(size);
+    g.ensureShadowMap();
+    targetSize_ = size;
+
+    const Environment& env = frame.environment;
+    const Vec3 sunDir = sunDirection(env);
+    Collector collector{g, frame, stats_};
+    g.stream.clear();
+    g.shadowCalls.clear();
+
+    // Plan every pass first so that all instance matrices go up in one upload.
+    const CameraView* main = shadowCamera(frame);
+    float texel = 0.0f;
+    const float mainAspect = main != nullptr ? viewportAspect(main->viewport, size) : 1.0f;
+    const Mat4 sunViewProjection = sunMatrix(env, main, mainAspect, g.shadowSize, texel);
+    const bool shadows = env.shadows && env.sunIntensity > 0.0f && main != nullptr;
+    if (shadows) {
+        collector.collect(Frustum::fromMatrix(sunViewProjection), kAllLayers, true, Vec3{0.0f},
+                          g.shadowCalls, nullptr);
+        for (const DrawCall& c : g.shadowCalls) {
+            stats_.shadowCasters += c.count;
+        }
+    }
+    std::vector<const CameraView*> cameras;
+    for (const CameraView& c : frame.cameras) {
+        if (c.shown) {
+            cameras.push_back(&c);
+        }
+    }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const CameraView* a, const CameraView* b) { return a->depth < b->depth; });
+    g.passes.resize(cameras.size());
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        CameraPass& pass = g.passes[i];
+        pass.camera = cameras[i];
+        pass.view = viewMatrix(*pass.camera);
+        pass.projection =
+            projectionMatrix(*pass.camera, viewportAspect(pass.camera->viewport, size));
+        pass.opaque.clear();
+        pass.blended.clear();
+        collector.collect(Frustum::fromMatrix(pass.projection * pass.view),
+                          pass.camera->cullingMask, false, pass.camera->position, pass.opaque,
+                          &pass.blended);
+        std::sort(pass.blended.begin(), pass.blended.end(),
+                  [](const DrawCall& a, const DrawCall& b) { return a.distance > b.distance; });
+    }
+    Impl::uploadStream(g.streamBuffer, g.streamCapacity, g.stream.data(),
+                       g.stream.size() * sizeof(Mat4));
+
+    // Particles and lines go up once too; each batch remembers where its part starts.
+    std::vector<Vec4> particleData;
+    std::vector<std::size_t> particleFirst;
+    for (const ParticleBatch& b : frame.particles) {
+        particleFirst.push_back(particleData.size() / 2);
+        for (const Particle& p : b.particles) {
+            particleData.push_back(Vec4{p.position, p.size});
+            particleData.push_back(p.colour);
+        }
+    }
+    Impl::uploadStream(g.particleBuffer, g.particleCapacity, particleData.data(),
+                       particleData.size() * sizeof(Vec4));
+    std::vector<float> lineData;
+    std::vector<std::size_t> lineFirst;
+    for (const LineBatch& b : frame.lines) {
+        lineFirst.push_back(lineData.size() / 7);
+        for (const LineSegment& s : b.segments) {
+            lineData.insert(lineData.end(), {s.from.x, s.from.y, s.from.z, s.colour.r, s.colour.g,
+                                             s.colour.b, s.colour.a});
+            lineData.insert(lineData.end(), {s.to.x, s.to.y, s.to.z, s.colour.r, s.colour.g,
+                                             s.colour.b, s.colour.a});
+        }
+    }
+    Impl::uploadStream(g.lineBuffer, g.lineCapacity, lineData.data(),
+                       lineData.size() * sizeof(float));
+
+    // The sun's depth, drawn from both sides so that thin shapes cast too.
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glViewport(0, 0, g.shadowSize, g.shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (shadows) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        g.depth.use();
+        g.depth.set("uLightViewProjection", sunViewProjection);
+        drawCalls(g, g.depth, g.shadowCalls, false, stats_);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, g.targetFbo);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The view matrix mirrors z, so front faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    const Vec3 fog{env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f};
+    const Vec3 sunLight = env.sunColour * std::max(env.sunIntensity, 0.0f);
+
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        const CameraPass& pass = g.passes[i];
+        const CameraView& cam = *pass.camera;
+        const PixelRect r = viewportPixels(cam.viewport, size);
+        if (r.width <= 0 || r.height <= 0) {
+            continue;
+        }
+        glViewport(r.x, r.y, r.width, r.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.x, r.y, r.width, r.height);
+        glDepthMask(GL_TRUE);
+        const Mat4 viewProjection = pass.projection * pass.view;
+        if (cam.clear == ClearMode::SolidColour) {
+            glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam.clear == ClearMode::Sky || cam.clear == ClearMode::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        if (cam.clear == ClearMode::Sky) {
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            g.sky.use();
+            g.sky.set("uInverseViewProjection", glm::inverse(viewProjection));
+            g.sky.set("uCameraPosition", cam.position);
+            g.sky.set("uZenith", env.skyZenith);
+            g.sky.set("uHorizon", env.skyHorizon);
+            g.sky.set("uGround", env.skyGround);
+            g.sky.set("uSunDirection", sunDir);
+            g.sky.set("uSunColour", env.sunColour * std::clamp(env.sunIntensity, 0.0f, 1.0f));
+            g.sky.set("uSunDisc", std::max(env.sunDiscSize, 0.0f));
+            g.sky.set("uStars", std::clamp(env.stars, 0.0f, 1.0f));
+            glBindVertexArray(g.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        g.lit.use();
+        g.lit.set("uViewProjection", viewProjection);
+        g.lit.set("uLightViewProjection", sunViewProjection);
+        g.lit.set("uNormalOffset", texel * 1.5f);
+        g.lit.set("uTexture", 0);
+        g.lit.set("uShadowMap", 1);
+        g.lit.set("uShadowOn", shadows ? 1.0f : 0.0f);
+        g.lit.set("uShadowStrength", std::clamp(env.shadowStrength, 0.0f, 1.0f));
+        g.lit.set("uShadowTexel", 1.0f / static_cast<float>(g.shadowSize));
+        g.lit.set("uSunDirection", sunDir);
+        g.lit.set("uSunColour", sunLight);
+        g.lit.set("uAmbientSky", env.ambientSky * env.ambientIntensity);
+        g.lit.set("uAmbientGround", env.ambientGround * env.ambientIntensity);
+        g.lit.set("uCameraPosition", cam.position);
+        g.lit.set("uFogColour", env.fogColour);
+        g.lit.set("uFog", fog);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, g.shadowMap);
+        drawCalls(g, g.lit, pass.opaque, true, stats_);
+
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawCalls(g, g.lit, pass.blended, true, stats_);
+
+        glDisable(GL_CULL_FACE);
+        const Mat4 cameraBasis = glm::mat4_cast(glm::normalize(cam.rotation));
+        g.particle.use();
+        g.particle.set("uViewProjection", viewProjection);
+        g.particle.set("uCameraRight", Vec3{cameraBasis[0]});
+        g.particle.set("uCameraUp", Vec3{cameraBasis[1]});
+        g.particle.set("uCameraPosition", cam.position);
+        g.particle.set("uFogColour", env.fogColour);
+        g.particle.set("uFog", fog);
+        g.particle.set("uTexture", 0);
+        glBindVertexArray(g.particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.particleBuffer);
+        for (std::size_t b = 0; b < frame.particles.size(); ++b) {
+            const ParticleBatch& batch = frame.particles[b];
+            if (batch.particles.empty() || (cam.cullingMask & layerBit(batch.layer)) == 0) {
+                continue;
+            }
+            const std::size_t offset = particleFirst[b] * 2 * sizeof(Vec4);
+            glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec4),
+                                  reinterpret_cast<void*>(offset));
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec4),
+                                  reinterpret_cast<void*>(offset + sizeof(Vec4)));
+            g.particle.set("uRound", batch.texture == 0 ? 1.0f : 0.0f);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, g.texture(batch.texture));
+            glBlendFunc(GL_SRC_ALPHA, batch.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch.particles.size()));
+            ++stats_.drawCalls;
+            stats_.triangles += static_cast<int>(batch.particles.size()) * 2;
+        }
+
+        g.line.use();
+        g.line.set("uViewProjection", viewProjection);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(g.lineVao);
+        for (std::size_t b = 0; b < frame.lines.size(); ++b) {
+            const LineBatch& batch = frame.lines[b];
+            if (batch.segments.empty() || (cam.cullingMask & layerBit(batch.layer)) == 0) {
+                continue;
+            }
+            if (batch.depthTest) {
+                glEnable(GL_DEPTH_TEST);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+            }
+            glDrawArrays(GL_LINES, static_cast<GLint>(lineFirst[b]),
+                         static_cast<GLsizei>(batch.segments.size() * 2));
+            ++stats_.drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, size.x, size.y);
+
+    const Overlay& overlay = frame.overlay;
+    if (!overlay.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        Impl::uploadStream(g.overlayBuffer, g.overlayCapacity, overlay.vertices().data(),
+                           overlay.vertices().size() * sizeof(OverlayVertex));
+        const Vec2 units{overlay.size().x > 0.0f ? overlay.size().x : static_cast<float>(size.x),
+                         overlay.size().y > 0.0f ? overlay.size().y : static_cast<float>(size.y)};
+        const Vec2 scale = Vec2{size} / units;
+        g.overlay.use();
+        g.overlay.set("uSize", units);
+        g.overlay.set("uTexture", 0);
+        glBindVertexArray(g.overlayVao);
+        glActiveTexture(GL_TEXTURE0);
+        for (const OverlayBatch& batch : overlay.batches()) {
+            if (batch.clip) {
+                const Rect& c = *batch.clip;
+                const int x0 = static_cast<int>(std::floor(c.x * scale.x));
+                const int x1 = static_cast<int>(std::ceil((c.x + c.width) * scale.x));
+                const int y1 = size.y - static_cast<int>(std::floor(c.y * scale.y));
+                const int y0 = size.y - static_cast<int>(std::ceil((c.y + c.height) * scale.y));
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, g.texture(batch.texture));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex),
+                         static_cast<GLsizei>(batch.vertexCount));
+            ++stats_.drawCalls;
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glBindVertexArray(0);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.targetFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::present() {
+    if (!window_.minimised()) {
+        window_.swapBuffers();
+    }
+}
+
+} // namespace engine

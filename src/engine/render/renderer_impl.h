@@ -1,0 +1,121 @@
+#pragma once
+
+// Internals shared by the renderer's resource and frame code; not for other modules.
+
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+
+#include <epoxy/gl.h>
+#include <vector>
+
+namespace engine {
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+    Vec4 sphere{0.0f}; // centre, radius in mesh space
+    bool live = false;
+};
+
+struct GpuTexture {
+    GLuint name = 0;
+    glm::ivec2 size{0, 0};
+    TextureOptions options;
+    bool live = false;
+};
+
+struct GpuInstances {
+    GLuint buffer = 0;
+    GLsizei count = 0;
+    MeshId mesh = 0;
+    Vec4 sphere{0.0f}; // world space, around every instance
+    bool live = false;
+};
+
+// One instanced draw: `count` matrices from `buffer` starting at `first`.
+struct DrawCall {
+    MeshId mesh = 0;
+    const Material* material = nullptr;
+    GLuint buffer = 0;
+    std::size_t first = 0;
+    GLsizei count = 0;
+    float distance = 0.0f; // for sorting blended draws
+};
+
+struct CameraPass {
+    const CameraView* camera = nullptr;
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    std::vector<DrawCall> opaque;
+    std::vector<DrawCall> blended;
+};
+
+struct Renderer::Impl {
+    bool gles = false;
+    std::vector<GpuMesh> meshes; // id - 1
+    std::vector<GpuTexture> textures;
+    std::vector<GpuInstances> instances;
+    GLuint white = 0;
+
+    ShaderProgram lit;
+    ShaderProgram depth;
+    ShaderProgram sky;
+    ShaderProgram particle;
+    ShaderProgram line;
+    ShaderProgram overlay;
+
+    GLuint emptyVao = 0;
+    GLuint streamBuffer = 0; // per-frame instance matrices
+    std::size_t streamCapacity = 0;
+    GLuint particleVao = 0;
+    GLuint particleBuffer = 0;
+    std::size_t particleCapacity = 0;
+    GLuint lineVao = 0;
+    GLuint lineBuffer = 0;
+    std::size_t lineCapacity = 0;
+    GLuint overlayVao = 0;
+    GLuint overlayBuffer = 0;
+    std::size_t overlayCapacity = 0;
+
+    GLuint targetFbo = 0;
+    GLuint targetColour = 0;
+    GLuint targetDepth = 0;
+    glm::ivec2 targetSize{0, 0};
+
+    GLuint shadowFbo = 0;
+    GLuint shadowMap = 0;
+    int shadowSize = 2048;
+    int shadowAllocated = 0;
+
+    // Scratch kept between frames to avoid reallocating.
+    std::vector<Mat4> stream;
+    std::vector<CameraPass> passes;
+    std::vector<DrawCall> shadowCalls;
+    std::vector<std::size_t> order;
+
+    const GpuMesh* mesh(MeshId id) const {
+        return id > 0 && id <= meshes.size() && meshes[id - 1].live ? &meshes[id - 1] : nullptr;
+    }
+    GLuint texture(TextureId id) const {
+        return id > 0 && id <= textures.size() && textures[id - 1].live ? textures[id - 1].name
+                                                                        : white;
+    }
+    const GpuInstances* instanceBuffer(InstanceBufferId id) const {
+        return id > 0 && id <= instances.size() && instances[id - 1].live ? &instances[id - 1]
+                                                                          : nullptr;
+    }
+
+    bool buildShaders();
+    void ensureTarget(const glm::ivec2& size);
+    void ensureShadowMap();
+    void bindInstances(const GpuMesh& mesh, GLuint buffer, std::size_t first) const;
+    static void uploadStream(GLuint buffer, std::size_t& capacity, const void* data,
+                             std::size_t bytes);
+};
+
+// Sphere around a mesh's sphere moved by a model matrix (the radius grows with the largest scale).
+Vec4 transformSphere(const Vec4& sphere, const Mat4& model);
+
+} // namespace engine
