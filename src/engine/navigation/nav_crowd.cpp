@@ -44,10 +44,15 @@ dtCrowdAgentParams toDetour(const NavAgentParams& p) {
     return d;
 }
 
-bool pending(const dtCrowdAgent& ag) {
+bool requesting(const dtCrowdAgent& ag) {
     return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
            ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH || ag.targetReplan;
+           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+// Waiting for a first path; a replan keeps walking the old one meanwhile.
+bool firstPathPending(const dtCrowdAgent& ag) {
+    return requesting(ag) && !ag.targetReplan;
 }
 
 } // namespace
@@ -61,6 +66,15 @@ struct NavCrowd::Impl {
         dtPolyRef goalRef = 0;
         bool stopped = false;
         bool arrived = false;
+        float maxSpeed = 0.0f; // as last given to the crowd, lowered while braking
+        // Steering keeps an agent a radius clear of the mesh edge, so a goal nearer the edge
+        // than that counts as reached this much short of it.
+        float edgeSlack = 0.0f;
+        // What the path was when the agent was held: the crowd drops a held agent's corridor.
+        bool heldWithPath = false;
+        bool heldPartial = false;
+        float heldRemaining = 0.0f;
+        Vec3 heldEnd{0.0f};
     };
 
     const NavMesh::Impl* mesh = nullptr;
@@ -79,7 +93,47 @@ struct NavCrowd::Impl {
     Slot* slot(int id) { return const_cast<Slot*>(std::as_const(*this).slot(id)); }
     const dtCrowdAgent& agent(int id) const { return *crowd->getAgent(id); }
 
+    float edgeSlack(dtPolyRef ref, const float* pos, float radius) const {
+        float distance = radius;
+        float hitPos[3], hitNormal[3];
+        if (dtStatusFailed(mesh->query->findDistanceToWall(ref, pos, radius, &mesh->filter,
+                                                           &distance, hitPos, hitNormal)))
+            return 0.0f;
+        // Steering gets about half way into that margin before it starts to dither.
+        return std::max(0.0f, radius - distance) * 0.6f;
+    }
+
+    // Slows an agent so it comes to rest at its stopping distance instead of coasting past.
+    void brake(int id) {
+        Slot& s = slots[static_cast<std::size_t>(id)];
+        if (!s.used)
+            return;
+        float limit = s.params.speed;
+        const dtCrowdAgent& ag = agent(id);
+        if (s.hasGoal && !s.stopped && !s.arrived && s.params.stoppingDistance > 0.0f &&
+            ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+            const float a = std::max(s.params.acceleration, 0.01f) * 0.8f;
+            const float brakeLength = limit * limit / (2.0f * a);
+            const float left = steeringDistance(id, s.params.stoppingDistance + brakeLength) -
+                               s.params.stoppingDistance;
+            limit = std::min(limit, std::sqrt(2.0f * a * std::max(left, 0.0f)) + 0.05f);
+        }
+        if (limit != s.maxSpeed) {
+            s.maxSpeed = limit;
+            dtCrowdAgentParams d = ag.params;
+            d.maxSpeed = limit;
+            crowd->updateAgentParameters(id, &d);
+        }
+    }
+
     void hold(int id) {
+        Slot& s = slots[static_cast<std::size_t>(id)];
+        const dtCrowdAgent& ag = agent(id);
+        const bool walking = ag.targetState == DT_CROWDAGENT_TARGET_VALID;
+        s.heldWithPath = walking;
+        s.heldPartial = walking && ag.partial;
+        s.heldRemaining = walking ? corridorDistance(id) : 0.0f;
+        s.heldEnd = walking ? vec(ag.corridor.getTarget()) : vec(ag.npos);
         const float zero[3] = {0.0f, 0.0f, 0.0f};
         crowd->requestMoveVelocity(id, zero);
     }
@@ -181,6 +235,7 @@ int NavCrowd::addAgent(const Vec3& position, const NavAgentParams& params) {
     impl_->slots[static_cast<std::size_t>(id)] = Impl::Slot{};
     impl_->slots[static_cast<std::size_t>(id)].used = true;
     impl_->slots[static_cast<std::size_t>(id)].params = params;
+    impl_->slots[static_cast<std::size_t>(id)].maxSpeed = d.maxSpeed;
     ++impl_->count;
     return id;
 }
@@ -204,6 +259,7 @@ void NavCrowd::setParams(int id, const NavAgentParams& params) {
         return;
     s->params = params;
     const dtCrowdAgentParams d = toDetour(params);
+    s->maxSpeed = d.maxSpeed;
     impl_->crowd->updateAgentParameters(id, &d);
 }
 
@@ -223,6 +279,7 @@ bool NavCrowd::setDestination(int id, const Vec3& goal) {
         return false;
     }
     s->hasGoal = true;
+    s->edgeSlack = impl_->edgeSlack(s->goalRef, ptr(s->goal), s->params.radius);
     if (!s->stopped)
         impl_->crowd->requestMoveTarget(id, s->goalRef, ptr(s->goal));
     return true;
@@ -242,7 +299,8 @@ void NavCrowd::stop(int id) {
     if (!s || s->stopped)
         return;
     s->stopped = true;
-    impl_->hold(id);
+    if (!s->arrived)
+        impl_->hold(id);
 }
 
 void NavCrowd::resume(int id) {
@@ -295,15 +353,25 @@ bool NavCrowd::warp(int id, const Vec3& position) {
 void NavCrowd::update(float dt) {
     if (!ready() || !(dt > 0.0f))
         return;
+    for (int id = 0; id < capacity(); ++id)
+        impl_->brake(id);
     impl_->crowd->update(dt, nullptr);
     for (int id = 0; id < capacity(); ++id) {
         Impl::Slot& s = impl_->slots[static_cast<std::size_t>(id)];
         if (!s.used || !s.hasGoal || s.stopped || s.arrived)
             continue;
-        const dtCrowdAgent& ag = impl_->agent(id);
-        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || pending(ag))
+        dtCrowdAgent& ag = *impl_->crowd->getEditableAgent(id);
+        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID)
             continue;
-        const float stopAt = std::max(s.params.stoppingDistance, kArriveEpsilon);
+        if (ag.partial && ag.targetRef != ag.corridor.getLastPoly()) {
+            // The goal cannot be reached: make the reachable end the target, or the crowd
+            // replans every second for ever.
+            ag.targetRef = ag.corridor.getLastPoly();
+            dtVcopy(ag.targetPos, ag.corridor.getTarget());
+            s.edgeSlack = impl_->edgeSlack(ag.targetRef, ag.targetPos, ag.params.radius);
+        }
+        const float stopAt =
+            std::max({s.params.stoppingDistance, s.edgeSlack + kArriveEpsilon, kArriveEpsilon});
         if (impl_->steeringDistance(id, stopAt) <= stopAt) {
             s.arrived = true;
             impl_->hold(id);
@@ -328,14 +396,18 @@ Vec3 NavCrowd::destination(int id) const {
 
 bool NavCrowd::pathPending(int id) const {
     const Impl::Slot* s = impl_->slot(id);
-    return s && s->hasGoal && !s->stopped && pending(impl_->agent(id));
+    return s && s->hasGoal && !s->stopped && requesting(impl_->agent(id));
 }
 
 bool NavCrowd::hasPath(int id) const {
     const Impl::Slot* s = impl_->slot(id);
-    if (!s || !s->hasGoal || pathPending(id))
+    if (!s || !s->hasGoal)
         return false;
+    if (s->stopped || s->arrived)
+        return s->heldWithPath;
     const dtCrowdAgent& ag = impl_->agent(id);
+    if (firstPathPending(ag))
+        return false;
     if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED ||
         ag.targetState == DT_CROWDAGENT_TARGET_NONE)
         return false;
@@ -345,14 +417,22 @@ bool NavCrowd::hasPath(int id) const {
 NavPathStatus NavCrowd::pathStatus(int id) const {
     if (!hasPath(id))
         return NavPathStatus::NoPath;
+    const Impl::Slot* s = impl_->slot(id);
+    if (s->stopped || s->arrived)
+        return s->heldPartial ? NavPathStatus::Partial : NavPathStatus::Complete;
     return impl_->agent(id).partial ? NavPathStatus::Partial : NavPathStatus::Complete;
 }
 
 float NavCrowd::remainingDistance(int id) const {
-    if (pathPending(id))
+    const Impl::Slot* s = impl_->slot(id);
+    if (s && s->hasGoal && !s->stopped && firstPathPending(impl_->agent(id)))
         return INFINITY;
     if (!hasPath(id))
         return 0.0f;
+    if (s->arrived)
+        return glm::length(s->heldEnd - position(id));
+    if (s->stopped)
+        return s->heldRemaining;
     return impl_->corridorDistance(id);
 }
 
