@@ -85,7 +85,7 @@ StagedScene ContentLibrary::stageScene(World& world, const std::string& name) {
 
     LoadContext ctx;
     ctx.file = staged.file;
-    ctx.findTemplate = [this](std::string_view t) { return findTemplate(std::string(t)); };
+    ctx.findTemplate = [this](std::string_view t) { return lookupTemplate(std::string(t)); };
     ctx.findObject = [&staged](std::string_view p) { return findAmong(staged.objects, p); };
     if (!doc.is_object()) {
         ctx.fail("a scene file holds an object with an \"objects\" list");
@@ -322,6 +322,15 @@ std::shared_ptr<const Template> ContentLibrary::findTemplate(const std::string& 
     }
 }
 
+std::shared_ptr<const Template> ContentLibrary::lookupTemplate(const std::string& name) {
+    LoadContext quiet;
+    try {
+        return loadTemplate(name, quiet);
+    } catch (const ContentError&) {
+        return nullptr; // the caller reports it with its own location
+    }
+}
+
 std::shared_ptr<const Template> ContentLibrary::loadTemplate(const std::string& name,
                                                              LoadContext& ctx) {
     if (auto it = templates_.find(name); it != templates_.end()) {
@@ -353,7 +362,7 @@ ContentLibrary::buildTemplate(World& world, const Template& tmpl, LoadContext& o
     std::vector<std::unique_ptr<GameObject>> objects;
     LoadContext ctx;
     ctx.file = tmpl.file;
-    ctx.findTemplate = [this](std::string_view t) { return findTemplate(std::string(t)); };
+    ctx.findTemplate = [this](std::string_view t) { return lookupTemplate(std::string(t)); };
     ctx.findObject = [&objects](std::string_view p) -> GameObject* {
         return objects.empty() ? nullptr : findBelow(*objects.front(), p);
     };
@@ -414,7 +423,7 @@ GameObject* ContentLibrary::clone(World& world, GameObject& original, const Vec3
     }
     std::vector<std::unique_ptr<GameObject>> objects;
     LoadContext ctx;
-    ctx.findTemplate = [this](std::string_view t) { return findTemplate(std::string(t)); };
+    ctx.findTemplate = [this](std::string_view t) { return lookupTemplate(std::string(t)); };
     ctx.findObject = [&objects, &world](std::string_view p) -> GameObject* {
         if (!objects.empty()) {
             if (GameObject* inside = findBelow(*objects.front(), p); inside && p != ".") {

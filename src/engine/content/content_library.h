@@ -53,6 +53,7 @@ public:
 
 private:
     std::shared_ptr<const nlohmann::json> readJson(const std::filesystem::path& path) const;
+    std::shared_ptr<const Template> lookupTemplate(const std::string& name);
     std::shared_ptr<const Template> loadTemplate(const std::string& name, LoadContext& ctx);
     void buildObject(World& world, const nlohmann::json& entry,
                      const std::shared_ptr<const nlohmann::json>& document, Transform* parent,

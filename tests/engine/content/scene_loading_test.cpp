@@ -1,0 +1,223 @@
+#include "engine/content/content_library.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+struct Stats : Component {
+    float health = 100.0f;
+    int level = 1;
+    std::string label;
+    bool boss = false;
+    Vec3 offset{0.0f};
+    std::vector<int> drops;
+    Handle<GameObject> target;
+    Handle<Stats> buddy;
+    TemplateRef corpse;
+    struct Reward {
+        std::string item;
+        int count = 0;
+        static void describe(RecordBuilder<Reward>& r) {
+            r.field("item", &Reward::item).field("count", &Reward::count);
+        }
+    };
+    std::vector<Reward> rewards;
+    int awakes = 0;
+    void awake() override { ++awakes; }
+};
+PROWL_COMPONENT(Stats) {
+    t.field("health", &Stats::health)
+        .field("level", &Stats::level)
+        .field("label", &Stats::label)
+        .field("boss", &Stats::boss)
+        .field("offset", &Stats::offset)
+        .field("drops", &Stats::drops)
+        .field("target", &Stats::target)
+        .field("buddy", &Stats::buddy)
+        .field("corpse", &Stats::corpse)
+        .field("rewards", &Stats::rewards);
+}
+
+class SceneLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root =
+            std::filesystem::temp_directory_path() /
+            ("prowl-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "scenes");
+        std::filesystem::create_directories(root / "templates");
+        write("templates/Deer.json", R"({"tag": "Enemy", "components": [{"type": "Stats",
+            "health": 30, "buddy": "."}], "children": [{"name": "head"}]})");
+        write("templates/DeerBody.json", R"({"components": [{"type": "Stats", "health": 0}]})");
+        write("scenes/Level.json", R"({
+          "layers": ["Default", "Enemy"],
+          "objects": [
+            {"name": "canvas", "children": [{"name": "panel", "active": false}]},
+            {"name": "Deer", "template": "Deer", "position": [1, 2, 3], "layer": "Enemy",
+             "components": [{"type": "Stats", "level": 4, "target": "canvas/panel",
+                             "corpse": "DeerBody", "rewards": [{"item": "Meat", "count": 2}]}]},
+            {"name": "Boss", "components": [{"type": "Stats", "boss": true, "drops": [1, 2, 3],
+                             "offset": [0, 1, 0], "buddy": "Deer", "label": "big"}]}
+          ]})");
+        write("scenes/Menu.json", R"({"objects": [{"name": "title"}]})");
+        library = std::make_unique<ContentLibrary>(root);
+        world.services().provide<ObjectFactory>(library.get());
+        scenes = std::make_unique<SceneManager>(world, *library);
+    }
+    void TearDown() override {
+        scenes.reset();
+        std::filesystem::remove_all(root);
+    }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(root / rel) << text;
+    }
+
+    std::filesystem::path root;
+    World world;
+    std::unique_ptr<ContentLibrary> library;
+    std::unique_ptr<SceneManager> scenes;
+};
+
+TEST_F(SceneLoadingTest, BuildsObjectsFieldsAndReferences) {
+    ASSERT_TRUE(scenes->loadNow("Level"));
+    GameObject* deer = world.find("Deer");
+    ASSERT_NE(deer, nullptr);
+    auto* stats = deer->getComponent<Stats>();
+    EXPECT_EQ(stats->health, 30.0f); // from the template
+    EXPECT_EQ(stats->level, 4);      // from the scene entry
+    EXPECT_EQ(stats->awakes, 1);
+    EXPECT_EQ(deer->tag(), "Enemy");
+    EXPECT_EQ(deer->layer(), 1);
+    EXPECT_EQ(deer->transform().position(), Vec3(1, 2, 3));
+    EXPECT_EQ(stats->target.get(), world.findByPath("canvas/panel"));
+    EXPECT_EQ(stats->buddy.get(), stats); // "." in a template is its root
+    EXPECT_EQ(stats->corpse.name(), "DeerBody");
+    ASSERT_EQ(stats->rewards.size(), 1u);
+    EXPECT_EQ(stats->rewards[0].item, "Meat");
+    EXPECT_EQ(stats->rewards[0].count, 2);
+    auto* boss = world.find("Boss")->getComponent<Stats>();
+    EXPECT_TRUE(boss->boss);
+    EXPECT_EQ(boss->drops, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(boss->buddy.get(), stats);
+    EXPECT_EQ(scenes->activeScene(), "Level");
+    EXPECT_EQ(scenes->activeBuildIndex(), -1);
+}
+
+TEST_F(SceneLoadingTest, CopiesOfTemplatesAreNamedClone) {
+    ASSERT_TRUE(scenes->loadNow("Level"));
+    auto* stats = world.find("Deer")->getComponent<Stats>();
+    GameObject* body = world.instantiate(stats->corpse, {5, 0, 5}, Quat(1, 0, 0, 0));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->name(), "DeerBody(Clone)");
+    EXPECT_EQ(body->transform().position(), Vec3(5, 0, 5));
+    GameObject* copy = world.instantiate(*world.find("Deer"), {0, 0, 0}, Quat(1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "Deer(Clone)");
+    EXPECT_EQ(copy->getComponent<Stats>()->level, 4);
+    EXPECT_NE(copy->transform().find("head"), nullptr);
+}
+
+TEST_F(SceneLoadingTest, ReplaceAndAdditiveKeepThePersistentObject) {
+    ASSERT_TRUE(scenes->loadNow("Level"));
+    auto& guard = world.createObject("guard");
+    world.dontDestroyOnLoad(guard);
+    scenes->loadScene("Menu");
+    EXPECT_NE(world.find("Deer"), nullptr); // replaced at the end of the frame
+    world.step(0.02f);
+    EXPECT_EQ(world.find("Deer"), nullptr);
+    EXPECT_NE(world.find("title"), nullptr);
+    EXPECT_EQ(world.find("guard"), &guard);
+    scenes->loadSceneAdditive("Level");
+    world.step(0.02f);
+    EXPECT_NE(world.find("title"), nullptr);
+    EXPECT_NE(world.find("Deer"), nullptr);
+    EXPECT_EQ(scenes->activeScene(), "Menu");
+}
+
+TEST_F(SceneLoadingTest, BackgroundLoadReportsProgress) {
+    ASSERT_TRUE(scenes->loadNow("Menu"));
+    auto op = scenes->loadSceneAsync("Level");
+    op->allowSceneActivation = false;
+    world.step(0.02f);
+    EXPECT_GT(op->progress, 0.0f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_NE(world.find("title"), nullptr);
+    op->allowSceneActivation = true;
+    world.step(0.02f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(op->progress, 1.0f);
+    EXPECT_NE(world.find("Deer"), nullptr);
+    EXPECT_EQ(world.find("title"), nullptr);
+}
+
+TEST_F(SceneLoadingTest, MalformedFilesAreRefusedWithWhereAndWhy) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [)", "not valid JSON"},
+        {R"([1, 2])", "\"objects\" list"},
+        {R"({"objects": [{"tag": "x"}]})", "needs a \"name\""},
+        {R"({"objects": [{"name": "a", "colour": 1}]})",
+         "object 'a': field 'colour': unknown object setting"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Nope"}]}]})",
+         "object 'a': component 'Nope': unknown component type"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Stats", "hp": 1}]}]})",
+         "component 'Stats': field 'hp': unknown field"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Stats", "health": "lots"}]}]})",
+         "field 'health': expected a number"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Stats", "level": 1.5}]}]})",
+         "field 'level': expected a whole number"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Stats", "target": "nowhere"}]}]})",
+         "field 'target': no object 'nowhere'"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Stats", "corpse": "Ghost"}]}]})",
+         "field 'corpse': no template 'Ghost'"},
+        {R"({"objects": [{"name": "a", "children": [{"name": "b", "components": [{"type": "Stats", "offset": [1, 2]}]}]}]})",
+         "object 'a/b': component 'Stats': field 'offset': expected a list of 3 numbers"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Stats", "rewards": [{"item": 3}]}]}]})",
+         "field 'rewards[0].item': expected a string"},
+        {R"({"objects": [{"name": "a", "layer": "Sky"}]})", "unknown layer 'Sky'"},
+        {R"({"objects": [{"name": "a", "template": "Missing"}]})", "no template 'Missing'"},
+        {R"({"weather": 1, "objects": []})", "field 'weather': unknown scene setting"},
+    };
+    ASSERT_TRUE(scenes->loadNow("Menu"));
+    for (const Case& c : cases) {
+        write("scenes/Broken.json", c.text);
+        LogCapture capture;
+        EXPECT_FALSE(scenes->loadNow("Broken")) << c.text;
+        const auto lines = capture.lines();
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        const std::string& line = lines[0];
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+        EXPECT_NE(line.find("Broken.json"), std::string::npos) << line;
+        EXPECT_NE(world.find("title"), nullptr) << "the current scene stays: " << c.text;
+    }
+    EXPECT_EQ(library->checkAll().size(), 1u);
+}
+
+TEST_F(SceneLoadingTest, UnknownSceneIsLoggedNotFatal) {
+    LogCapture capture;
+    EXPECT_FALSE(scenes->loadNow("Nowhere"));
+    EXPECT_TRUE(capture.contains("no scene 'Nowhere'"));
+    scenes->loadScene(99);
+    EXPECT_TRUE(capture.contains("No scene at build index 99"));
+}
+
+TEST_F(SceneLoadingTest, BuildOrderMatchesTheGame) {
+    EXPECT_EQ(SceneManager::buildIndexOf("MainMenu"), 0);
+    EXPECT_EQ(SceneManager::buildIndexOf("Loading"), 2);
+    EXPECT_EQ(SceneManager::buildIndexOf("MainScene"), 4);
+    EXPECT_EQ(SceneManager::buildIndexOf("CharacterSelect"), 6);
+}
+
+} // namespace
