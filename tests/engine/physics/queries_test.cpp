@@ -1,0 +1,223 @@
+#include "engine/core/log.h"
+#include "physics_test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+struct QueryWorld : testing::Test {
+    PhysicsWorld w;
+    int player = 0, enemy = 0;
+    BodyId nearBox, farBox, trig;
+    void SetUp() override {
+        ASSERT_TRUE(
+            w.loadLayers(nlohmann::json::parse(R"({"layers": ["Default","Player","Enemy"]})")));
+        player = w.layers().index("Player");
+        enemy = w.layers().index("Enemy");
+        nearBox = box(w, {0, 0, 5.5f}, {1, 1, 0.5f}, BodyType::Static, false, player); // face z=5
+        farBox = box(w, {0, 0, 10.5f}, {1, 1, 0.5f}, BodyType::Static, false, enemy);  // face z=10
+        trig = box(w, {0, 0, 2}, {1, 1, 0.5f}, BodyType::Static, true, 0);
+    }
+};
+
+TEST_F(QueryWorld, RayRespectsMaskDistanceAndTriggers) {
+    struct Case {
+        std::uint32_t mask;
+        float maxDistance;
+        TriggerQuery triggers;
+        int expect; // 0 none, 1 near, 2 far, 3 trigger
+        float distance;
+    };
+    std::uint32_t all = kAllLayers, enemies = 1u << enemy, players = 1u << player;
+    const Case cases[] = {
+        {all, 100, TriggerQuery::Ignore, 1, 5},      {all, 4.99f, TriggerQuery::Ignore, 0, 0},
+        {all, 5.01f, TriggerQuery::Ignore, 1, 5},    {enemies, 100, TriggerQuery::Ignore, 2, 10},
+        {enemies, 9.9f, TriggerQuery::Ignore, 0, 0}, {players, 100, TriggerQuery::Ignore, 1, 5},
+        {all, 100, TriggerQuery::Collide, 3, 1.5f},  {0u, 100, TriggerQuery::Collide, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto hit = w.raycast({0, 0, 0}, {0, 0, 2}, c.maxDistance, c.mask, c.triggers);
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask << " max " << c.maxDistance);
+        ASSERT_EQ(hit.has_value(), c.expect != 0);
+        if (hit) {
+            BodyId want = c.expect == 1 ? nearBox : c.expect == 2 ? farBox : trig;
+            EXPECT_EQ(hit->body, want);
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+            EXPECT_NEAR(hit->point.z, c.distance, 1e-3f);
+            EXPECT_NEAR(hit->normal.z, -1.0f, 1e-4f);
+        }
+    }
+}
+
+TEST_F(QueryWorld, DisabledBodiesAndBadRaysAreSkipped) {
+    w.setEnabled(nearBox, false);
+    auto hit = w.raycast({0, 0, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, farBox);
+    LogCapture logs;
+    EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 0}, 100));
+    EXPECT_FALSE(w.raycast({NAN, 0, 0}, {0, 0, 1}, 100));
+    EXPECT_TRUE(logs.contains("ray cast needs"));
+}
+
+TEST(PhysicsQueries, SphereOverlapRadiusEdges) {
+    PhysicsWorld w;
+    auto g = grid(11, 11, 1.0f, [](float, float) { return 0.0f; });
+    BodyDesc terrain;
+    terrain.shape = ShapeDesc::heightField(g);
+    terrain.position = {-5, -10, -5};
+    BodyId t = w.createBody(terrain);
+    BodyId b = box(w, {10, 0, 0}, {1, 1, 1});
+    BodyDesc s;
+    s.shape = ShapeDesc::sphere(1.0f);
+    s.position = {0, 0, 10};
+    BodyId sp = w.createBody(s);
+    BodyDesc c;
+    c.shape = ShapeDesc::capsule(0.5f, 3.0f);
+    c.position = {-10, 0, 0};
+    BodyId cap = w.createBody(c);
+    BodyDesc comp;
+    comp.shape = ShapeDesc::compound({{ShapeDesc::sphere(0.5f), {0, 0, 2}, Quat(1, 0, 0, 0)}});
+    comp.position = {0, 0, -12};
+    BodyId cp = w.createBody(comp);
+    struct Case {
+        Vec3 centre;
+        float gap; // distance from centre to the shape's surface
+        BodyId body;
+    };
+    const Case cases[] = {
+        {{6, 0, 0}, 3.0f, b},   {{10, 3, 0}, 2.0f, b},    {{6, 3, 0}, std::sqrt(13.f), b},
+        {{0, 0, 6}, 3.0f, sp},  {{-10, 4, 0}, 2.5f, cap}, {{-7, 0.5f, 0}, 2.5f, cap},
+        {{0, 0, -6}, 3.5f, cp}, {{0, -7, 0}, 3.0f, t},    {{0, -7, 8}, std::sqrt(18.f), t},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.centre.x << "," << k.centre.y << "," << k.centre.z);
+        auto under = w.overlapSphere(k.centre, k.gap - 0.01f);
+        auto over = w.overlapSphere(k.centre, k.gap + 0.01f);
+        EXPECT_EQ(std::count(under.begin(), under.end(), k.body), 0);
+        EXPECT_EQ(std::count(over.begin(), over.end(), k.body), 1);
+    }
+}
+
+TEST(PhysicsQueries, RayOnTerrainMatchesHeights) {
+    PhysicsWorld w;
+    auto g = grid(33, 17, 0.5f, [](float x, float z) { return std::sin(x) * 2.0f + z * 0.3f; });
+    BodyDesc d;
+    d.shape = ShapeDesc::heightField(g);
+    d.position = {100, 5, 200};
+    w.createBody(d);
+    for (float x : {0.1f, 3.3f, 7.77f, 15.9f}) {
+        for (float z : {0.2f, 4.1f, 7.9f}) {
+            auto hit = w.raycast({100 + x, 50, 200 + z}, {0, -1, 0}, 100);
+            ASSERT_TRUE(hit);
+            EXPECT_NEAR(hit->point.y, 5 + g->sample(x, z), 1e-3f) << x << "," << z;
+            EXPECT_GT(hit->normal.y, 0.0f);
+        }
+    }
+}
+
+TEST(PhysicsQueries, CameraRays) {
+    CameraView cam;
+    cam.position = {1, 2, 3};
+    cam.rotation = glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0)); // looks along +X
+    cam.fovY = 90.0f;
+    cam.aspect = 2.0f;
+    cam.nearPlane = 0.0f;
+    struct Case {
+        Vec2 viewport;
+        Vec3 dir;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f}, {1, 0, 0}},
+        {{0.5f, 1.0f}, glm::normalize(Vec3(1, 1, 0))},
+        {{1.0f, 0.5f}, glm::normalize(Vec3(1, 0, -2))},
+    };
+    for (const auto& c : cases) {
+        Ray r = viewportPointToRay(cam, c.viewport);
+        EXPECT_NEAR(glm::distance(r.direction, c.dir), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(r.origin, cam.position), 0.0f, 1e-5f);
+    }
+    Ray top = screenPointToRay(cam, {400, 0}, {800, 600});
+    EXPECT_NEAR(glm::distance(top.direction, glm::normalize(Vec3(1, 1, 0))), 0.0f, 1e-5f);
+}
+
+TEST(PhysicsQueries, IgnoredPairFallsThrough) {
+    for (bool ignore : {false, true}) {
+        PhysicsWorld w;
+        BodyId floor = ground(w);
+        BodyDesc d;
+        d.shape = ShapeDesc::sphere(0.5f);
+        d.type = BodyType::Dynamic;
+        d.position = {0, 2, 0};
+        BodyId ball = w.createBody(d);
+        w.ignoreCollision(ball, floor, ignore);
+        for (int i = 0; i < 90; ++i) {
+            w.step(kDt);
+        }
+        if (ignore) {
+            EXPECT_LT(w.position(ball).y, -2.0f);
+        } else {
+            EXPECT_NEAR(w.position(ball).y, 0.5f, 0.05f);
+        }
+    }
+}
+
+TEST(PhysicsLayersTable, LoadsAndRejects) {
+    struct Case {
+        const char* json;
+        bool ok;
+    };
+    const Case cases[] = {
+        {R"({"layers": ["Default", "Player", "Enemy"], "ignore": [["Player", "Enemy"]]})", true},
+        {R"({"layers": ["A", "A"]})", false},
+        {R"({"layers": ["A"], "ignore": [["A", "B"]]})", false},
+        {R"({"layers": "A"})", false},
+        {R"({"ignore": [["Default"]]})", false},
+        {R"([1, 2])", false},
+        {R"({})", true},
+    };
+    for (const auto& c : cases) {
+        LogCapture logs;
+        PhysicsLayers l;
+        l.add("Keep");
+        EXPECT_EQ(l.load(nlohmann::json::parse(c.json)), c.ok) << c.json;
+        if (!c.ok) {
+            EXPECT_EQ(l.index("Keep"), 1) << "a bad table must leave the old one";
+            EXPECT_TRUE(logs.contains("bad layer table"));
+        }
+    }
+    PhysicsLayers l;
+    l.load(nlohmann::json::parse(cases[0].json));
+    EXPECT_FALSE(l.collides(1, 2));
+    EXPECT_TRUE(l.collides(1, 1));
+    EXPECT_TRUE(l.collides(0, 2));
+    EXPECT_EQ(l.collisionMask(1), kAllLayers & ~(1u << 2));
+    EXPECT_EQ(l.mask({"Player", "Enemy"}), 6u);
+}
+
+TEST(PhysicsBadInput, ShapesAreRejectedWithALogLine) {
+    PhysicsWorld w;
+    LogCapture logs;
+    auto badGrid = std::make_shared<HeightGrid>();
+    badGrid->width = 3;
+    badGrid->depth = 3;
+    badGrid->heights = {1, 2};
+    auto badMesh = std::make_shared<TriangleMesh>();
+    badMesh->vertices = {{0, 0, 0}};
+    badMesh->indices = {0, 1, 2};
+    const ShapeDesc shapes[] = {ShapeDesc::box({0, 1, 1}), ShapeDesc::sphere(-1),
+                                ShapeDesc::heightField(badGrid), ShapeDesc::triangleMesh(badMesh),
+                                ShapeDesc::compound({})};
+    for (const auto& s : shapes) {
+        BodyDesc d;
+        d.shape = s;
+        EXPECT_FALSE(w.createBody(d));
+    }
+    EXPECT_EQ(w.bodyCount(), 0u);
+    EXPECT_EQ(logs.lines().size(), 5u);
+}
+
+} // namespace
