@@ -1,0 +1,100 @@
+#include "engine/navigation/nav_crowd.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+float rolling(float x, float z) {
+    return 6.0f * std::sin(x * 0.021f) * std::cos(z * 0.017f) +
+           1.5f * std::sin(x * 0.11f + z * 0.07f);
+}
+
+// A 600 x 600 m terrain sampled every metre, with rocks scattered over it.
+const NavMeshBuildInput& terrainScene() {
+    static const NavMeshBuildInput input = [] {
+        NavMeshBuildInput in;
+        NavHeightGrid g;
+        g.width = g.depth = 601;
+        g.cellSize = 1.0f;
+        g.heights.resize(static_cast<std::size_t>(g.width) * g.depth);
+        for (int z = 0; z < g.depth; ++z)
+            for (int x = 0; x < g.width; ++x)
+                g.heights[static_cast<std::size_t>(z) * g.width + x] =
+                    rolling(static_cast<float>(x), static_cast<float>(z));
+        in.heightGrids.push_back(std::move(g));
+        for (int i = 0; i < 200; ++i) {
+            const float x = 20.0f + static_cast<float>((i * 37) % 560);
+            const float z = 20.0f + static_cast<float>((i * 91) % 560);
+            in.addBox(Vec3(x, rolling(x, z) + 1.0f, z),
+                      Vec3(1.5f + static_cast<float>(i % 4), 2.0f, 2.0f));
+        }
+        return in;
+    }();
+    return input;
+}
+
+void BM_BuildTerrain600(benchmark::State& state) {
+    NavSettings s;
+    s.buildThreads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        NavMesh mesh;
+        if (!mesh.build(terrainScene(), s))
+            state.SkipWithError("build failed");
+        state.counters["tiles"] = mesh.tileCount();
+        state.counters["polys"] = mesh.polygonCount();
+    }
+}
+BENCHMARK(BM_BuildTerrain600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Crowd50Update(benchmark::State& state) {
+    static NavMesh mesh = [] {
+        NavMesh m;
+        m.build(terrainScene(), {});
+        return m;
+    }();
+    NavCrowd crowd(mesh, 64);
+    std::vector<int> ids;
+    for (int i = 0; i < 50; ++i) {
+        const float x = 250.0f + static_cast<float>(i % 10) * 3.0f;
+        const float z = 250.0f + static_cast<float>(i / 10) * 3.0f;
+        ids.push_back(crowd.addAgent({x, 0, z}, {}));
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        // Every agent heads somewhere new every few seconds, as wandering animals would.
+        if (frame % 240 == 0) {
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const float a = static_cast<float>(i * 7 + frame) * 0.37f;
+                const Vec3 p = crowd.position(ids[i]);
+                crowd.setDestination(ids[i], p + Vec3(std::cos(a) * 40.0f, 0, std::sin(a) * 40.0f));
+            }
+        }
+        crowd.update(1.0f / 60.0f);
+        ++frame;
+    }
+    int moving = 0;
+    for (int id : ids)
+        moving += glm::length(crowd.velocity(id)) > 0.5f ? 1 : 0;
+    state.counters["moving"] = moving;
+}
+BENCHMARK(BM_Crowd50Update)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_FindPathAcross(benchmark::State& state) {
+    static NavMesh mesh = [] {
+        NavMesh m;
+        m.build(terrainScene(), {});
+        return m;
+    }();
+    for (auto _ : state) {
+        NavPath p = mesh.findPath({30, 0, 30}, {570, 0, 560});
+        benchmark::DoNotOptimize(p.points.data());
+    }
+}
+BENCHMARK(BM_FindPathAcross)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
