@@ -99,14 +99,14 @@ struct CameraView {
 struct Environment {
     Vec3 sunDirection{-0.4f, -0.8f, 0.45f}; // direction the light travels
     Vec3 sunColour{1.0f, 0.95f, 0.85f};
-    float sunIntensity = 1.0f;
+    float sunIntensity = 0.85f;
     bool shadows = true;
     float shadowDistance = 60.0f; // metres of the view that receive shadows
     float shadowStrength = 0.75f;
 
     Vec3 ambientSky{0.55f, 0.62f, 0.75f};    // ambient from above
     Vec3 ambientGround{0.35f, 0.33f, 0.32f}; // and from below
-    float ambientIntensity = 0.6f;
+    float ambientIntensity = 0.45f;
 
     bool fog = true;
     Vec3 fogColour{0.78f, 0.84f, 0.9f};
