@@ -241,8 +241,11 @@ MeshData makeTruck(const Vec4& paint) {
         {1.0f, 1.0f, 1.0f});
     for (const float x : {-1.0f, 1.0f}) {
         for (const float z : {1.7f, -1.8f}) {
-            put(m, makeCylinder(0.45f, 0.45f, 0.35f, 10, dark), {x, 0.45f, z}, {0.0f, 0.0f, 90.0f});
-            put(m, makeCylinder(0.22f, 0.22f, 0.37f, 6, steel), {x, 0.45f, z}, {0.0f, 0.0f, 90.0f});
+            // Ten sides leave no vertex straight down; lift the axle so the tyre touches y = 0.
+            put(m, makeCylinder(0.45f, 0.45f, 0.35f, 10, dark), {x, 0.428f, z},
+                {0.0f, 0.0f, 90.0f});
+            put(m, makeCylinder(0.22f, 0.22f, 0.37f, 6, steel), {x, 0.428f, z},
+                {0.0f, 0.0f, 90.0f});
         }
     }
     return finish(std::move(m));
