@@ -1,4 +1,5 @@
 #include "engine/audio/mixer.h"
+#include "engine/core/log.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -158,6 +159,7 @@ TEST(Mixer, FullMixerStealsOldestOneShotAndRefusesEmptyClips) {
     EXPECT_NE(extra, 0u);
     EXPECT_FALSE(mixer.isPlaying(first));
     EXPECT_EQ(mixer.voiceCount(), Mixer::kMaxVoices);
+    LogCapture capture;
     EXPECT_EQ(mixer.play(nullptr), 0u);
     EXPECT_EQ(mixer.play(std::make_shared<AudioClip>()), 0u);
 }
