@@ -19,7 +19,9 @@ template <class V, class T> void eraseValue(V& vec, T* value) {
 World::World() = default;
 
 World::~World() {
-    // Everything goes, including objects kept across loads; their hooks still run.
+    // Everything goes, including objects kept across loads; their hooks still run. Systems may
+    // already be gone by now, so they are not told.
+    systems_.clear();
     for (auto& o : objects_) {
         o->persistent_ = false;
     }

@@ -1,0 +1,126 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+template <class T> bool parseNumber(const std::string& text, T& out) {
+    if (text.empty()) {
+        return false;
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        char* end = nullptr;
+        out = static_cast<T>(std::strtod(text.c_str(), &end));
+        return end == text.c_str() + text.size();
+    } else {
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && ptr == text.data() + text.size();
+    }
+}
+
+} // namespace
+
+std::string usage() {
+    return "Usage: prowl [options]\n"
+           "  --headless            no window, no audio (tests, benchmarks, bots)\n"
+           "  --scene NAME          first scene to open (default MainMenu)\n"
+           "  --frames N            run N frames, then exit 0\n"
+           "  --frame-time S        advance every frame by S seconds instead of the clock\n"
+           "  --seed N              seed of the game's random source\n"
+           "  --settings PATH       stored settings database (default: the user's data folder)\n"
+           "  --set KEY=VALUE       write a stored setting before the first scene (repeatable);\n"
+           "                        a whole number is stored as an int, anything else as text\n"
+           "  --screenshot PATH     write the last drawn frame to PATH as PNG\n"
+           "  --size WxH            window size (default 1280x720)\n"
+           "  --fullscreen          start full screen\n"
+           "  --content DIR         content folder (default: the game's content/)\n"
+           "  --check-content       validate every scene and template, then exit\n"
+           "  --help                this text\n"
+           "Keys while playing: F12 screenshot, F11 full screen, F3 collider view, Esc back.\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) {
+                return fail("--scene needs a scene name");
+            }
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (!value(v) || !parseNumber(v, n) || n < 0) {
+                return fail("--frames needs a whole number of frames, 0 or more");
+            }
+            o.frames = n;
+        } else if (a == "--frame-time") {
+            float s = 0.0f;
+            if (!value(v) || !parseNumber(v, s) || !(s > 0.0f && s <= 1.0f)) {
+                return fail("--frame-time needs seconds between 0 and 1, e.g. 0.016");
+            }
+            o.frameTime = s;
+        } else if (a == "--seed") {
+            if (!value(v) || !parseNumber(v, o.seed)) {
+                return fail("--seed needs a whole number");
+            }
+            o.seedGiven = true;
+        } else if (a == "--settings") {
+            if (!value(o.settingsPath) || o.settingsPath.empty()) {
+                return fail("--settings needs a file path");
+            }
+        } else if (a == "--set") {
+            const auto eq = value(v) ? v.find('=') : std::string::npos;
+            if (eq == std::string::npos || eq == 0) {
+                return fail("--set needs KEY=VALUE");
+            }
+            o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty()) {
+                return fail("--screenshot needs a file path");
+            }
+        } else if (a == "--content") {
+            if (!value(o.contentRoot) || o.contentRoot.empty()) {
+                return fail("--content needs a folder");
+            }
+        } else if (a == "--size") {
+            const auto x = value(v) ? v.find('x') : std::string::npos;
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), o.width) ||
+                !parseNumber(v.substr(x + 1), o.height) || o.width < 160 || o.height < 120 ||
+                o.width > 16384 || o.height > 16384) {
+                return fail("--size needs WIDTHxHEIGHT, e.g. 1280x720");
+            }
+        } else {
+            return fail("unknown option '" + a + "' (see --help)");
+        }
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        return fail("--screenshot needs a drawn frame: leave out --headless");
+    }
+    return r;
+}
+
+} // namespace app

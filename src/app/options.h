@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool checkContent = false;
+    bool fullscreen = false;
+    std::string scene = "MainMenu";
+    std::optional<long long> frames; // run this many frames, then exit 0
+    std::optional<float> frameTime;  // fixed frame time instead of the clock
+    std::uint64_t seed = 0;          // 0: seeded from the clock
+    bool seedGiven = false;
+    std::string settingsPath;                              // empty: the user's data folder
+    std::vector<std::pair<std::string, std::string>> sets; // --set KEY=VALUE, in order
+    std::string screenshot;                                // written after the last frame
+    std::string contentRoot;                               // empty: the installed content folder
+    int width = 1280;
+    int height = 720;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; // empty when the command line is good
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+} // namespace app
