@@ -1,0 +1,171 @@
+#include "engine/navigation/navigation_system.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_mesh_agent.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// An object moved by game code further than this from where its agent put it is warped there.
+constexpr float kMovedByHand = 0.01f;
+
+} // namespace
+
+NavigationSystem::NavigationSystem(int maxAgents) : maxAgents_(std::max(maxAgents, 1)) {}
+
+NavigationSystem::~NavigationSystem() {
+    for (NavMeshAgent* a : agents_) {
+        a->system_ = nullptr;
+        a->crowdId_ = -1;
+    }
+}
+
+void NavigationSystem::install(World& world) {
+    world.addSystem(this);
+    world.services().provide<NavigationSystem>(this);
+}
+
+void NavigationSystem::uninstall(World& world) {
+    world.removeSystem(this);
+    if (world.services().get<NavigationSystem>() == this)
+        world.services().remove<NavigationSystem>();
+}
+
+void NavigationSystem::setSettings(const NavSettings& settings) {
+    settings_ = settings;
+    dirty_ = true;
+}
+
+void NavigationSystem::setBuildInput(NavMeshBuildInput input) {
+    input_ = std::move(input);
+    dirty_ = true;
+}
+
+void NavigationSystem::addSource(const NavGeometrySource* source) {
+    if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) {
+        sources_.push_back(source);
+        dirty_ = true;
+    }
+}
+
+void NavigationSystem::removeSource(const NavGeometrySource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+bool NavigationSystem::rebuild() {
+    dirty_ = false;
+    for (NavMeshAgent* a : agents_) {
+        // Keep where each agent was heading so it carries on over the new mesh.
+        if (a->crowdId_ >= 0 && crowd_ && crowd_->hasPath(a->crowdId_) &&
+            !crowd_->arrived(a->crowdId_)) {
+            a->wantsDestination_ = true;
+            a->wantedDestination_ = crowd_->destination(a->crowdId_);
+        }
+        a->crowdId_ = -1;
+    }
+    crowd_.reset();
+    NavMeshBuildInput all = input_;
+    for (const NavGeometrySource* s : sources_)
+        s->collectNavGeometry(all);
+    if (!mesh_.build(all, settings_))
+        return false;
+    crowd_ = std::make_unique<NavCrowd>(mesh_, maxAgents_);
+    for (NavMeshAgent* a : agents_)
+        place(*a);
+    return crowd_->ready();
+}
+
+void NavigationSystem::registerAgent(NavMeshAgent& agent) {
+    if (agent.system_ == this)
+        return;
+    agent.system_ = this;
+    agent.crowdId_ = -1;
+    agents_.push_back(&agent);
+    place(agent);
+}
+
+void NavigationSystem::unregisterAgent(NavMeshAgent& agent) {
+    if (agent.system_ != this)
+        return;
+    if (crowd_ && agent.crowdId_ >= 0)
+        crowd_->removeAgent(agent.crowdId_);
+    agent.crowdId_ = -1;
+    agent.system_ = nullptr;
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
+}
+
+void NavigationSystem::place(NavMeshAgent& agent) {
+    if (!crowd_ || !crowd_->ready() || agent.crowdId_ >= 0)
+        return;
+    const Vec3 at = agent.transform().position() - Vec3(0.0f, agent.baseOffset_, 0.0f);
+    agent.crowdId_ = crowd_->addAgent(at, agent.params());
+    if (agent.crowdId_ < 0) {
+        log("navigation: agent on '" + agent.gameObject().path() + "' could not be placed");
+        return;
+    }
+    agent.lastWritten_ = crowd_->position(agent.crowdId_) + Vec3(0.0f, agent.baseOffset_, 0.0f);
+    agent.transform().setPosition(agent.lastWritten_);
+    if (agent.stopped_)
+        crowd_->stop(agent.crowdId_);
+    if (agent.wantsDestination_) {
+        agent.wantsDestination_ = false;
+        crowd_->setDestination(agent.crowdId_, agent.wantedDestination_);
+    }
+}
+
+void NavigationSystem::afterUpdate(World& /*world*/, float dt) {
+    if (dirty_)
+        rebuild();
+    if (!crowd_)
+        return;
+    for (NavMeshAgent* a : agents_) {
+        if (a->crowdId_ < 0)
+            continue;
+        const Vec3 now = a->transform().position();
+        if (glm::length(now - a->lastWritten_) > kMovedByHand) {
+            // Game code moved the object: follow it, still heading where it was going.
+            const bool heading = crowd_->hasPath(a->crowdId_) && !crowd_->arrived(a->crowdId_);
+            const Vec3 goal = crowd_->destination(a->crowdId_);
+            crowd_->warp(a->crowdId_, now - Vec3(0.0f, a->baseOffset_, 0.0f));
+            if (heading)
+                crowd_->setDestination(a->crowdId_, goal);
+        }
+    }
+    crowd_->update(dt);
+    for (NavMeshAgent* a : agents_) {
+        if (a->crowdId_ >= 0)
+            writeBack(*a, dt);
+    }
+}
+
+void NavigationSystem::writeBack(NavMeshAgent& agent, float dt) {
+    const Vec3 p = crowd_->position(agent.crowdId_) + Vec3(0.0f, agent.baseOffset_, 0.0f);
+    Transform& t = agent.transform();
+    t.setPosition(p);
+    agent.lastWritten_ = t.position();
+    const Vec3 v = crowd_->velocity(agent.crowdId_);
+    const Vec3 flat(v.x, 0.0f, v.z);
+    if (agent.updateRotation_ && glm::length(flat) > 0.1f) {
+        const Quat facing = lookRotation(glm::normalize(flat));
+        t.setRotation(rotateTowards(t.rotation(), facing, agent.angularSpeed_ * dt));
+    }
+}
+
+void NavigationSystem::sceneUnloading(World& /*world*/) {
+    input_ = NavMeshBuildInput{};
+    crowd_.reset();
+    mesh_.clear();
+    for (NavMeshAgent* a : agents_)
+        a->crowdId_ = -1;
+}
+
+void NavigationSystem::sceneLoaded(World& /*world*/) {
+    dirty_ = true;
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/core/system.h"
+#include "engine/navigation/nav_crowd.h"
+#include "engine/navigation/nav_geometry_source.h"
+#include "engine/navigation/nav_mesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class NavMeshAgent;
+
+// Owns the scene's navigation mesh and the crowd its agents walk in. The mesh is (re)built from
+// the geometry sources plus any input fed directly, on the first frame after a scene loads or
+// the settings change; agents then move each frame after update() and write their objects'
+// positions. Reach it with world.services().get<NavigationSystem>().
+class NavigationSystem : public System {
+public:
+    explicit NavigationSystem(int maxAgents = 256);
+    ~NavigationSystem() override;
+    NavigationSystem(const NavigationSystem&) = delete;
+    NavigationSystem& operator=(const NavigationSystem&) = delete;
+
+    // Adds the system to the world's frame and provides it as a service.
+    void install(World& world);
+    void uninstall(World& world);
+
+    void setSettings(const NavSettings& settings);
+    const NavSettings& settings() const { return settings_; }
+    // Geometry used by every build besides the sources' (scene loading and tests feed it).
+    void setBuildInput(NavMeshBuildInput input);
+    void addSource(const NavGeometrySource* source);
+    void removeSource(const NavGeometrySource* source);
+
+    // Builds on the next frame.
+    void requestRebuild() { dirty_ = true; }
+    // Builds now; false (logged) when there is no usable mesh. Agents are placed afresh.
+    bool rebuild();
+
+    const NavMesh& mesh() const { return mesh_; }
+    NavCrowd* crowd() { return crowd_.get(); }
+
+    void afterUpdate(World& world, float dt) override;
+    void sceneUnloading(World& world) override;
+    void sceneLoaded(World& world) override;
+
+    // Called by NavMeshAgent as it is enabled and disabled.
+    void registerAgent(NavMeshAgent& agent);
+    void unregisterAgent(NavMeshAgent& agent);
+
+private:
+    void place(NavMeshAgent& agent);
+    void writeBack(NavMeshAgent& agent, float dt);
+
+    int maxAgents_;
+    NavSettings settings_;
+    NavMeshBuildInput input_;
+    std::vector<const NavGeometrySource*> sources_;
+    NavMesh mesh_;
+    std::unique_ptr<NavCrowd> crowd_;
+    std::vector<NavMeshAgent*> agents_;
+    bool dirty_ = false;
+};
+
+} // namespace engine
