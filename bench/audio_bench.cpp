@@ -1,0 +1,58 @@
+#include "engine/audio/mixer.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/input/input.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace engine;
+
+// One 512-frame device block with N voices, half of them spatial.
+static void BM_MixBlock(benchmark::State& state) {
+    Mixer mixer;
+    mixer.setListener({0, 0, 0}, Quat{1, 0, 0, 0});
+    auto clip = std::make_shared<AudioClip>(*synthesizeClip("wind"));
+    const auto voices = static_cast<int>(state.range(0));
+    for (int i = 0; i < voices; ++i) {
+        VoiceSettings s{.pitch = 1.0f + 0.01f * static_cast<float>(i % 7),
+                        .loop = true,
+                        .spatial = i % 2 == 0,
+                        .position = {static_cast<float>(i), 0, 5}};
+        mixer.play(clip, s);
+    }
+    std::vector<float> out(512 * Mixer::kChannels);
+    for (auto _ : state) {
+        mixer.mix(out.data(), 512);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixBlock)->Arg(1)->Arg(16)->Arg(64);
+
+// Making each built-in clip; the music loops are the costly ones, made on first use.
+static void BM_SynthesizeClip(benchmark::State& state) {
+    const std::string& name = builtInClipNames()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(name);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(synthesizeClip(name));
+    }
+}
+BENCHMARK(BM_SynthesizeClip)
+    ->DenseRange(0, static_cast<int>(builtInClipNames().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// A frame of input reads as a player controller does them.
+static void BM_InputFrame(benchmark::State& state) {
+    Input input;
+    input.pressKey("W");
+    for (auto _ : state) {
+        input.beginFrame(1.0f / 60.0f);
+        float v = input.getAxis("Horizontal") + input.getAxis("Vertical") +
+                  input.getAxis("Mouse X") + input.getAxis("Mouse Y");
+        bool b = input.getButtonDown("Jump") || input.getButton("Sprint") ||
+                 input.getButtonDown("Fire1") || input.getKeyDown("Left Shift");
+        benchmark::DoNotOptimize(v);
+        benchmark::DoNotOptimize(b);
+    }
+}
+BENCHMARK(BM_InputFrame);
+BENCHMARK_MAIN();
