@@ -79,6 +79,7 @@ public:
     void onDisable() override;
 
 private:
+    friend class AudioSystem;
     AudioSystem* registered_ = nullptr;
 };
 

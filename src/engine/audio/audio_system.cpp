@@ -22,6 +22,9 @@ AudioSystem::~AudioSystem() {
     for (AudioSource* s : sources_) {
         s->registered_ = nullptr;
     }
+    for (AudioListener* l : listeners_) {
+        l->registered_ = nullptr;
+    }
 }
 
 void AudioSystem::attach(World& world) {
