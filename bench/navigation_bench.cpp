@@ -1,4 +1,7 @@
+#include "engine/core/world.h"
 #include "engine/navigation/nav_crowd.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/navigation/navigation_system.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -81,6 +84,36 @@ void BM_Crowd50Update(benchmark::State& state) {
     state.counters["moving"] = moving;
 }
 BENCHMARK(BM_Crowd50Update)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same through the component layer: crowd step plus writing 50 objects' transforms.
+void BM_System50Agents(benchmark::State& state) {
+    NavigationSystem nav;
+    World world;
+    nav.install(world);
+    nav.setBuildInput(terrainScene());
+    if (!nav.rebuild())
+        state.SkipWithError("build failed");
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 50; ++i) {
+        GameObject& o = world.createObject("agent");
+        o.transform().setPosition({250.0f + static_cast<float>(i % 10) * 3.0f, 0.0f,
+                                   250.0f + static_cast<float>(i / 10) * 3.0f});
+        agents.push_back(&o.addComponent<NavMeshAgent>());
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame % 240 == 0) {
+            for (std::size_t i = 0; i < agents.size(); ++i) {
+                const float a = static_cast<float>(i * 7 + frame) * 0.37f;
+                agents[i]->setDestination(agents[i]->transform().position() +
+                                          Vec3(std::cos(a) * 40.0f, 0, std::sin(a) * 40.0f));
+            }
+        }
+        nav.afterUpdate(world, 1.0f / 60.0f);
+        ++frame;
+    }
+}
+BENCHMARK(BM_System50Agents)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_FindPathAcross(benchmark::State& state) {
     static NavMesh mesh = [] {
