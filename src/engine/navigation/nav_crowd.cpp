@@ -363,9 +363,12 @@ void NavCrowd::update(float dt) {
         dtCrowdAgent& ag = *impl_->crowd->getEditableAgent(id);
         if (ag.targetState != DT_CROWDAGENT_TARGET_VALID)
             continue;
-        if (ag.partial && ag.targetRef != ag.corridor.getLastPoly()) {
+        if (ag.partial && ag.targetRef != ag.corridor.getLastPoly() &&
+            impl_->mesh->islandOf(ag.targetRef) !=
+                impl_->mesh->islandOf(ag.corridor.getFirstPoly())) {
             // The goal cannot be reached: make the reachable end the target, or the crowd
-            // replans every second for ever.
+            // replans every second for ever. (A path cut short by search limits is left to the
+            // crowd's replanning.)
             ag.targetRef = ag.corridor.getLastPoly();
             dtVcopy(ag.targetPos, ag.corridor.getTarget());
             s.edgeSlack = impl_->edgeSlack(ag.targetRef, ag.targetPos, ag.params.radius);

@@ -73,6 +73,56 @@ bool NavMesh::Impl::snap(const Vec3& p, dtPolyRef& ref, Vec3& onMesh) const {
     return false;
 }
 
+void NavMesh::Impl::findIslands() {
+    islands.assign(static_cast<std::size_t>(mesh->getMaxTiles()), {});
+    const dtNavMesh& m = *mesh;
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m.getTile(t);
+        if (tile->header)
+            islands[static_cast<std::size_t>(t)].assign(
+                static_cast<std::size_t>(tile->header->polyCount), -1);
+    }
+    int next = 0;
+    std::vector<dtPolyRef> open;
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m.getTile(t);
+        if (!tile->header)
+            continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            if (islands[static_cast<std::size_t>(t)][static_cast<std::size_t>(p)] >= 0)
+                continue;
+            const int label = next++;
+            islands[static_cast<std::size_t>(t)][static_cast<std::size_t>(p)] = label;
+            open.assign(1, m.getPolyRefBase(tile) | static_cast<dtPolyRef>(p));
+            while (!open.empty()) {
+                const dtPolyRef ref = open.back();
+                open.pop_back();
+                const dtMeshTile* at = nullptr;
+                const dtPoly* poly = nullptr;
+                m.getTileAndPolyByRefUnsafe(ref, &at, &poly);
+                for (unsigned int l = poly->firstLink; l != DT_NULL_LINK; l = at->links[l].next) {
+                    const dtPolyRef n = at->links[l].ref;
+                    unsigned int salt, it, ip;
+                    m.decodePolyId(n, salt, it, ip);
+                    int& mark = islands[it][ip];
+                    if (mark < 0) {
+                        mark = label;
+                        open.push_back(n);
+                    }
+                }
+            }
+        }
+    }
+}
+
+int NavMesh::Impl::islandOf(dtPolyRef ref) const {
+    if (!mesh || !mesh->isValidPolyRef(ref))
+        return -1;
+    unsigned int salt, it, ip;
+    mesh->decodePolyId(ref, salt, it, ip);
+    return islands[it][ip];
+}
+
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
@@ -183,6 +233,7 @@ bool NavMesh::build(const NavMeshBuildInput& input, const NavSettings& settings)
         log("navigation: mesh not built: nothing in the scene is walkable for this agent");
         return false;
     }
+    impl->findIslands();
     impl->query = dtAllocNavMeshQuery();
     if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, kQueryNodes))) {
         log("navigation: mesh not built: Detour could not set up path queries");

@@ -6,6 +6,7 @@
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +17,8 @@ struct NavMesh::Impl {
     dtQueryFilter filter;
     int tiles = 0;
     int polygons = 0;
+    // Connected part of the mesh each polygon belongs to, by tile index then polygon index.
+    std::vector<std::vector<int>> islands;
 
     Impl();
     ~Impl();
@@ -26,6 +29,10 @@ struct NavMesh::Impl {
     // metres; false when none.
     bool snap(const Vec3& p, dtPolyRef& ref, Vec3& onMesh) const;
     bool snapWithin(const Vec3& p, const Vec3& halfExtents, dtPolyRef& ref, Vec3& onMesh) const;
+    // Labels every polygon with its connected part; called once the tiles are in.
+    void findIslands();
+    // -1 for an unknown polygon.
+    int islandOf(dtPolyRef ref) const;
 };
 
 // Navigation mesh polygons that agents may walk.
