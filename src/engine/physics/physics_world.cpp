@@ -250,11 +250,6 @@ const PhysicsLayers& PhysicsWorld::layers() const {
 void PhysicsWorld::setLayers(const PhysicsLayers& layers) {
     impl_->layers = layers;
     for (auto& b : impl_->bodies) {
-        if (b.alive && b.layer >= layers.count()) {
-            log("physics: body layer " + std::to_string(b.layer) +
-                " is not in the new layer table; using Default");
-            b.layer = 0;
-        }
         impl_->refilter(b);
     }
 }
@@ -273,8 +268,8 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     if (!buildShape(desc.shape, store)) {
         return {};
     }
-    if (desc.layer < 0 || desc.layer >= impl_->layers.count()) {
-        log("physics: layer " + std::to_string(desc.layer) + " is not defined");
+    if (desc.layer < 0 || desc.layer >= PhysicsLayers::kMaxLayers) {
+        log("physics: layer " + std::to_string(desc.layer) + " is outside 0..31");
         return {};
     }
     if (!std::isfinite(desc.position.x) || !std::isfinite(desc.position.y) ||
@@ -444,8 +439,8 @@ void PhysicsWorld::setLayer(BodyId id, int layer) {
     if (!b || b->layer == layer) {
         return;
     }
-    if (layer < 0 || layer >= impl_->layers.count()) {
-        log("physics: layer " + std::to_string(layer) + " is not defined");
+    if (layer < 0 || layer >= PhysicsLayers::kMaxLayers) {
+        log("physics: layer " + std::to_string(layer) + " is outside 0..31");
         return;
     }
     b->layer = layer;
@@ -546,6 +541,41 @@ Quat PhysicsWorld::interpolatedRotation(BodyId id, float alpha) const {
     }
     return glm::slerp(fromBt(b->previous.getRotation()), fromBt(b->current.getRotation()),
                       std::clamp(alpha, 0.0f, 1.0f));
+}
+
+void PhysicsWorld::setUseGravity(BodyId id, bool useGravity) {
+    Body* b = impl_->get(id);
+    if (!b) {
+        return;
+    }
+    b->useGravity = useGravity;
+    if (b->type == BodyType::Dynamic) {
+        b->object->setGravity(useGravity ? impl_->gravity : btVector3(0, 0, 0));
+    }
+}
+
+void PhysicsWorld::setDamping(BodyId id, float linear, float angular) {
+    if (Body* b = impl_->get(id)) {
+        b->object->setDamping(std::clamp(linear, 0.0f, 1.0f), std::clamp(angular, 0.0f, 1.0f));
+    }
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return fromBt(impl_->gravity);
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z)) {
+        log("physics: gravity must be finite");
+        return;
+    }
+    impl_->gravity = toBt(g);
+    impl_->world->setGravity(impl_->gravity);
+    for (auto& b : impl_->bodies) {
+        if (b.alive && b.inWorld && b.type == BodyType::Dynamic && !b.useGravity) {
+            b.object->setGravity(btVector3(0, 0, 0));
+        }
+    }
 }
 
 void PhysicsWorld::addForce(BodyId id, const Vec3& force, ForceMode mode) {
@@ -669,6 +699,15 @@ void PhysicsWorld::step(float dt) {
 std::vector<TriggerEvent> PhysicsWorld::takeTriggerEvents() {
     std::vector<TriggerEvent> out;
     out.swap(impl_->events);
+    return out;
+}
+
+std::vector<TriggerEvent> PhysicsWorld::takeTriggerEvents(BodyId body) {
+    std::vector<TriggerEvent> out;
+    auto& events = impl_->events;
+    auto mine = [&](const TriggerEvent& e) { return e.trigger == body || e.other == body; };
+    std::copy_if(events.begin(), events.end(), std::back_inserter(out), mine);
+    events.erase(std::remove_if(events.begin(), events.end(), mine), events.end());
     return out;
 }
 

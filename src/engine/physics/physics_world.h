@@ -167,6 +167,11 @@ public:
     Vec3 interpolatedPosition(BodyId id, float alpha) const;
     Quat interpolatedRotation(BodyId id, float alpha) const;
 
+    void setUseGravity(BodyId id, bool useGravity);
+    void setDamping(BodyId id, float linear, float angular);
+    Vec3 gravity() const;
+    void setGravity(const Vec3& gravity);
+
     void addForce(BodyId id, const Vec3& force, ForceMode mode = ForceMode::Force);
     void addTorque(BodyId id, const Vec3& torque, ForceMode mode = ForceMode::Force);
     Vec3 linearVelocity(BodyId id) const;
@@ -189,6 +194,8 @@ public:
     void step(float dt);
     // Trigger events queued since the last call, exits before enters within a step.
     std::vector<TriggerEvent> takeTriggerEvents();
+    // Only the queued events that name `body` (taken when its owner goes away).
+    std::vector<TriggerEvent> takeTriggerEvents(BodyId body);
     // Pairs currently inside, as (trigger, other).
     std::vector<std::pair<BodyId, BodyId>> triggerPairs() const;
 

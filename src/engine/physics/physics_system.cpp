@@ -1,0 +1,144 @@
+#include "engine/physics/physics_system.h"
+
+#include "engine/core/load_context.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_sections.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+
+#include <algorithm>
+
+namespace engine {
+
+PhysicsSystem::PhysicsSystem(const PhysicsSettings& settings)
+    : physics_(std::make_shared<PhysicsWorld>(settings)) {}
+
+PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::attach(World& world) {
+    world.services().provide<PhysicsWorld>(physics_.get());
+    world.services().provide<PhysicsSystem>(this);
+    world.addSystem(this);
+}
+
+void PhysicsSystem::detach(World& world) {
+    world.removeSystem(this);
+    if (world.services().get<PhysicsSystem>() == this) {
+        world.services().remove<PhysicsSystem>();
+        world.services().remove<PhysicsWorld>();
+    }
+}
+
+void PhysicsSystem::add(Collider& collider) {
+    for (const auto& h : colliders_) {
+        if (h.get() == &collider) {
+            return;
+        }
+    }
+    colliders_.push_back(collider.handle<Collider>());
+}
+
+void PhysicsSystem::remove(Collider& collider) {
+    auto it = std::find_if(colliders_.begin(), colliders_.end(),
+                           [&](const Handle<Collider>& h) { return h.get() == &collider; });
+    if (it != colliders_.end()) {
+        colliders_.erase(it);
+    }
+}
+
+void PhysicsSystem::fixedStep(World& world, float dt) {
+    std::erase_if(colliders_, [](const Handle<Collider>& h) { return !h; });
+    for (const auto& h : colliders_) {
+        h.get()->pushTransform();
+    }
+    physics_->step(dt);
+    for (const auto& h : colliders_) {
+        Collider* c = h.get();
+        if (physics_->type(c->body()) == BodyType::Dynamic && !physics_->isMover(c->body())) {
+            c->pullTransform();
+        }
+    }
+    deliver(world, physics_->takeTriggerEvents());
+}
+
+void PhysicsSystem::deliver(World& world, const std::vector<TriggerEvent>& events) {
+    for (const auto& e : events) {
+        auto* trigger = static_cast<Collider*>(e.triggerUser);
+        auto* other = static_cast<Collider*>(e.otherUser);
+        if (!trigger || !other) {
+            continue;
+        }
+        bool enter = e.type == TriggerEvent::Type::Enter;
+        // Hidden objects get nothing; World::deliverTrigger checks that for each side.
+        world.deliverTrigger(trigger->gameObject(), *other, enter);
+        world.deliverTrigger(other->gameObject(), *trigger, enter);
+    }
+}
+
+float PhysicsSystem::interpolationAlpha(const World& world) {
+    const Time& t = world.time();
+    if (!(t.fixedDeltaTime > 0.0f)) {
+        return 1.0f;
+    }
+    double a = (t.time - t.fixedTime) / static_cast<double>(t.fixedDeltaTime);
+    return static_cast<float>(std::clamp(a, 0.0, 1.0));
+}
+
+namespace {
+
+// The scene's "physics" block: {"ignore": [["Player", "Trigger"], ...], "gravity": [x, y, z]}.
+// Layer names come from the scene's "layers" list.
+void checkSection(const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.fail("the physics block is an object");
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "ignore") {
+            if (!it->is_array()) {
+                ctx.fail("\"ignore\" is a list of layer name pairs");
+            }
+            for (const auto& p : *it) {
+                if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) {
+                    ctx.fail("each \"ignore\" entry is two layer names");
+                }
+            }
+        } else if (it.key() == "gravity") {
+            if (!it->is_array() || it->size() != 3 ||
+                !std::all_of(it->begin(), it->end(), [](const auto& v) { return v.is_number(); })) {
+                ctx.fail("\"gravity\" is three numbers");
+            }
+        } else {
+            ctx.fail("unknown physics setting '" + it.key() + "'");
+        }
+    }
+}
+
+void applySection(World& world, const nlohmann::json& j) {
+    auto* physics = world.services().get<PhysicsWorld>();
+    if (!physics) {
+        log("physics: scene has a physics block but the world runs no physics");
+        return;
+    }
+    nlohmann::json table = nlohmann::json::object();
+    table["layers"] = nlohmann::json::array();
+    for (std::size_t i = 0; i < LayerNames::instance().count(); ++i) {
+        table["layers"].push_back(LayerNames::instance().name(static_cast<int>(i)));
+    }
+    if (j.contains("ignore")) {
+        table["ignore"] = j["ignore"];
+    }
+    physics->loadLayers(table);
+    if (j.contains("gravity") && j["gravity"].is_array() && j["gravity"].size() == 3) {
+        physics->setGravity({j["gravity"][0].get<float>(), j["gravity"][1].get<float>(),
+                             j["gravity"][2].get<float>()});
+    }
+}
+
+[[maybe_unused]] const bool registered = [] {
+    SceneSections::instance().add("physics", SceneSection{checkSection, applySection});
+    return true;
+}();
+
+} // namespace
+
+} // namespace engine

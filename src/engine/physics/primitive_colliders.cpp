@@ -1,0 +1,56 @@
+#include "engine/physics/primitive_colliders.h"
+
+#include "engine/core/registry.h"
+#include "engine/physics/setter_field.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void BoxCollider::setSize(const Vec3& size) {
+    size_ = size;
+    shapeChanged();
+}
+
+ShapeDesc BoxCollider::shape(const Vec3& scale) const {
+    return ShapeDesc::box(size_ * scale * 0.5f);
+}
+
+void SphereCollider::setRadius(float radius) {
+    radius_ = radius;
+    shapeChanged();
+}
+
+ShapeDesc SphereCollider::shape(const Vec3& scale) const {
+    return ShapeDesc::sphere(radius_ * std::max({scale.x, scale.y, scale.z}));
+}
+
+void CapsuleCollider::setRadius(float radius) {
+    radius_ = radius;
+    shapeChanged();
+}
+
+void CapsuleCollider::setHeight(float height) {
+    height_ = height;
+    shapeChanged();
+}
+
+ShapeDesc CapsuleCollider::shape(const Vec3& scale) const {
+    return ShapeDesc::capsule(radius_ * std::max(scale.x, scale.z), height_ * scale.y);
+}
+
+PROWL_COMPONENT(BoxCollider) {
+    t.base<Collider>().property("size", setterField(&BoxCollider::setSize));
+}
+
+PROWL_COMPONENT(SphereCollider) {
+    t.base<Collider>().property("radius", setterField(&SphereCollider::setRadius));
+}
+
+PROWL_COMPONENT(CapsuleCollider) {
+    t.base<Collider>()
+        .property("radius", setterField(&CapsuleCollider::setRadius))
+        .property("height", setterField(&CapsuleCollider::setHeight));
+}
+
+} // namespace engine

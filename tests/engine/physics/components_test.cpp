@@ -1,0 +1,173 @@
+#include "engine/core/load_context.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/physics/character_mover.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/shaped_colliders.h"
+#include "physics_test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+// Writes every trigger hook it gets into a shared journal as "<object>+<other>" / "-".
+struct Journal : Component {
+    std::vector<std::string>* out = nullptr;
+    void onTriggerEnter(Collider& other) override { note("+", other); }
+    void onTriggerExit(Collider& other) override { note("-", other); }
+    void note(const char* sign, Collider& other) {
+        out->push_back(gameObject().name() + sign + other.gameObject().name());
+    }
+};
+
+struct PhysicsScene : testing::Test {
+    PhysicsSystem physics;
+    World world;
+    std::vector<std::string> journal;
+    PhysicsScene() { physics.attach(world); }
+    ~PhysicsScene() override { physics.detach(world); }
+
+    GameObject& object(const std::string& name, Vec3 at) {
+        GameObject& o = world.createObject(name);
+        o.transform().setPosition(at);
+        o.addComponent<Journal>().out = &journal;
+        return o;
+    }
+    std::vector<std::string> frame() {
+        journal.clear();
+        world.step(world.time().fixedDeltaTime);
+        return journal;
+    }
+};
+
+TEST_F(PhysicsScene, TriggerHooksReachEveryComponentOfBothObjects) {
+    GameObject& zone = object("zone", {0, 0, 0});
+    zone.addComponent<BoxCollider>().setTrigger(true);
+    zone.getComponent<BoxCollider>()->setSize({4, 4, 4});
+    zone.addComponent<Journal>().out = &journal; // a second behaviour hears it too
+    GameObject& cat = object("cat", {10, 0, 0});
+    cat.addComponent<CharacterMover>();
+    using V = std::vector<std::string>;
+    EXPECT_EQ(frame(), V{});
+    cat.getComponent<CharacterMover>()->move({-10, 0, 0});
+    EXPECT_EQ(frame(), (V{"zone+cat", "zone+cat", "cat+zone"}));
+    EXPECT_EQ(frame(), V{});
+    // Hidden inside: the zone hears the exit, the hidden cat hears nothing.
+    cat.setActive(false);
+    EXPECT_EQ(frame(), (V{"zone-cat", "zone-cat"}));
+    cat.setActive(true);
+    EXPECT_EQ(frame(), (V{"zone+cat", "zone+cat", "cat+zone"}));
+    // Collider switched off inside.
+    cat.getComponent<CharacterMover>()->setEnabled(false);
+    EXPECT_EQ(frame(), (V{"zone-cat", "zone-cat", "cat-zone"}));
+    cat.getComponent<CharacterMover>()->setEnabled(true);
+    frame();
+    // Removed inside: the exit comes with the removal at the end of that frame.
+    world.destroy(cat);
+    EXPECT_EQ(frame(), (V{"zone-cat", "zone-cat"}));
+    EXPECT_EQ(frame(), V{});
+}
+
+TEST_F(PhysicsScene, DynamicBodyDrivesItsTransform) {
+    GameObject& floor = world.createObject("floor");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().setSize({20, 1, 20});
+    GameObject& crate = world.createObject("crate");
+    crate.transform().setPosition({0, 3, 0});
+    crate.addComponent<BoxCollider>();
+    auto& rb = crate.addComponent<Rigidbody>();
+    for (int i = 0; i < 150; ++i) {
+        world.step(world.time().fixedDeltaTime);
+    }
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(rb.interpolatedPosition().y, 0.5f, 0.02f);
+    // A kinematic body follows its transform instead.
+    rb.setKinematic(true);
+    crate.transform().setPosition({5, 2, 0});
+    world.step(world.time().fixedDeltaTime);
+    EXPECT_EQ(physics.physics().position(crate.getComponent<BoxCollider>()->body()), Vec3(5, 2, 0));
+}
+
+TEST_F(PhysicsScene, MoverReportsCollidersItHits) {
+    GameObject& floor = world.createObject("floor");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().setSize({20, 1, 20});
+    GameObject& crate = world.createObject("crate");
+    crate.transform().setPosition({2, 0.5f, 0});
+    auto& box = crate.addComponent<BoxCollider>();
+    GameObject& cat = world.createObject("cat");
+    cat.transform().setPosition({0, 0.05f, 0});
+    auto& mover = cat.addComponent<CharacterMover>();
+    mover.setCenter({0, 1, 0});
+    world.step(world.time().fixedDeltaTime);
+    mover.move({1.0f, -0.1f, 0});
+    EXPECT_TRUE(mover.isGrounded());
+    EXPECT_NE(mover.collisionFlags() & kMoveSides, 0u);
+    bool sawCrate = false;
+    for (const auto& h : mover.hits()) {
+        sawCrate |= h.collider == &box && h.normal.x < -0.99f;
+    }
+    EXPECT_TRUE(sawCrate);
+    EXPECT_NEAR(cat.transform().position().x, 1.5f - 0.5f, 0.05f);
+    EXPECT_NEAR(cat.transform().position().y, 0.0f, 0.05f);
+}
+
+TEST(PhysicsComponents, SceneFieldsAndBadValues) {
+    PhysicsSystem physics;
+    World world;
+    physics.attach(world);
+    struct Case {
+        const char* type;
+        const char* field;
+        const char* json;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"BoxCollider", "size", "[1, 2, 3]", true},
+        {"BoxCollider", "isTrigger", "true", true},
+        {"SphereCollider", "radius", "\"big\"", false},
+        {"CapsuleCollider", "height", "1.5", true},
+        {"CharacterMover", "slopeLimit", "50", true},
+        {"Rigidbody", "mass", "2", true},
+        {"CompoundCollider", "parts", R"([{"shape": "sphere", "radius": 0.5, "center": [0,1,0]}])",
+         true},
+        {"CompoundCollider", "parts", R"([{"shape": "sphere", "colour": 1}])", false},
+        {"MeshCollider", "indices", "[0, 1]", false},
+        {"TerrainCollider", "heights", "[0, 1, 2, 3]", true},
+    };
+    for (const auto& c : cases) {
+        const TypeInfo* info = ComponentRegistry::instance().find(c.type);
+        ASSERT_TRUE(info) << c.type;
+        const FieldInfo* field = info->findField(c.field);
+        if (!field && info->baseType != typeid(void)) {
+            field = ComponentRegistry::instance().find(info->baseType)->findField(c.field);
+        }
+        ASSERT_TRUE(field) << c.type << "." << c.field;
+        auto comp = info->create();
+        LoadContext ctx;
+        bool ok = true;
+        try {
+            field->read(*comp, nlohmann::json::parse(c.json), ctx);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        EXPECT_EQ(ok, c.ok) << c.type << "." << c.field << " = " << c.json;
+    }
+    // A terrain given its grid in code gets a body; a bad grid is logged, not fatal.
+    LogCapture logs;
+    GameObject& land = world.createObject("land");
+    auto& terrain = land.addComponent<TerrainCollider>();
+    EXPECT_FALSE(terrain.body());
+    terrain.setHeights(3, 3, 1.0f, std::vector<float>(9, 0.0f));
+    EXPECT_TRUE(terrain.body());
+    terrain.setHeights(3, 3, 1.0f, std::vector<float>(4, 0.0f));
+    EXPECT_FALSE(terrain.body());
+    EXPECT_TRUE(logs.contains("terrain collider needs"));
+    physics.detach(world);
+}
+
+} // namespace
