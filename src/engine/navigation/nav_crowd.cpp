@@ -367,8 +367,8 @@ void NavCrowd::update(float dt) {
             impl_->mesh->islandOf(ag.targetRef) !=
                 impl_->mesh->islandOf(ag.corridor.getFirstPoly())) {
             // The goal cannot be reached: make the reachable end the target, or the crowd
-            // replans every second for ever. (A path cut short by search limits is left to the
-            // crowd's replanning.)
+            // replans every second for ever. A path cut short by search limits still reaches
+            // the goal's part of the mesh, and the crowd's replanning carries it on.
             ag.targetRef = ag.corridor.getLastPoly();
             dtVcopy(ag.targetPos, ag.corridor.getTarget());
             s.edgeSlack = impl_->edgeSlack(ag.targetRef, ag.targetPos, ag.params.radius);
