@@ -1,0 +1,174 @@
+#include "engine/render/mesh_library.h"
+
+#include "engine/core/log.h"
+#include "engine/render/generate/model_description.h"
+#include "engine/render/generate/part_meshes.h"
+#include "engine/render/generate/primitives.h"
+#include "engine/render/generate/props.h"
+#include "engine/render/renderer.h"
+
+#include <charconv>
+
+namespace engine {
+
+namespace {
+
+// "rock:12" -> ("rock", 12); no or bad argument gives `fallback`.
+std::pair<std::string_view, int> splitArgument(std::string_view name, int fallback) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos) {
+        return {name, fallback};
+    }
+    int value = fallback;
+    const std::string_view arg = name.substr(colon + 1);
+    const auto result = std::from_chars(arg.data(), arg.data() + arg.size(), value);
+    if (result.ec != std::errc{} || result.ptr != arg.data() + arg.size()) {
+        return {std::string_view{}, fallback}; // unusable argument: not a known name
+    }
+    return {name.substr(0, colon), value};
+}
+
+std::optional<MeshData> modelMesh(std::string_view spec) {
+    const std::size_t slash = spec.find('/');
+    const std::string_view reference = spec.substr(0, slash);
+    ModelLoadResult loaded = loadModel(reference);
+    if (!loaded) {
+        return std::nullopt;
+    }
+    const std::vector<PartMesh> parts = buildPartMeshes(*loaded.model);
+    if (slash == std::string_view::npos) {
+        return mergeParts(parts);
+    }
+    const std::string_view part = spec.substr(slash + 1);
+    for (const PartMesh& p : parts) {
+        if (p.name == part) {
+            return p.mesh;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<MeshData> generateNamedMesh(std::string_view name) {
+    if (name.starts_with("model:")) {
+        return modelMesh(name.substr(6));
+    }
+    const auto [base, arg] = splitArgument(name, 0);
+    if (base == "box") {
+        return makeBox(Vec3{1.0f});
+    }
+    if (base == "sphere") {
+        return makeUvSphere(0.5f, 16, 10);
+    }
+    if (base == "icosphere") {
+        return makeIcoSphere(0.5f, 1);
+    }
+    if (base == "capsule") {
+        return makeCapsule(0.5f, 2.0f);
+    }
+    if (base == "cylinder") {
+        return makeCylinder(0.5f, 0.5f, 2.0f, 12);
+    }
+    if (base == "cone") {
+        return makeCone(0.5f, 1.0f, 12);
+    }
+    if (base == "plane") {
+        return makePlane(10.0f, 10.0f);
+    }
+    if (base == "quad") {
+        return makePlane(1.0f, 1.0f);
+    }
+    if (base == "pine") {
+        return makePineTree(arg, 0.0f, static_cast<std::uint32_t>(arg + 1));
+    }
+    if (base == "rock") {
+        return makeRock(1.0f, static_cast<std::uint32_t>(arg));
+    }
+    if (base == "den") {
+        return makeDen();
+    }
+    if (base == "truck") {
+        return makeTruck();
+    }
+    if (base == "cage") {
+        return makeCage();
+    }
+    if (base == "post") {
+        return makeMarkerPost();
+    }
+    if (base == "tent") {
+        return makeTent();
+    }
+    if (base == "meat") {
+        return makeMeat();
+    }
+    return std::nullopt;
+}
+
+void MeshLibrary::setRenderer(Renderer* renderer) {
+    if (renderer == renderer_) {
+        return;
+    }
+    // GPU copies belong to the old renderer; new ones are made on demand.
+    for (auto& [name, e] : entries_) {
+        if (renderer_ != nullptr && e.gpu != 0) {
+            renderer_->destroyMesh(e.gpu);
+        }
+        e.gpu = 0;
+    }
+    renderer_ = renderer;
+}
+
+MeshLibrary::Entry& MeshLibrary::entry(std::string_view name) {
+    auto it = entries_.find(std::string(name));
+    if (it != entries_.end()) {
+        return it->second;
+    }
+    Entry e;
+    std::optional<MeshData> made = generateNamedMesh(name);
+    if (made && !made->empty()) {
+        e.data = std::make_shared<const MeshData>(std::move(*made));
+    } else {
+        log("MeshLibrary: no mesh named '" + std::string(name) + "'");
+        e.failed = true;
+    }
+    return entries_.emplace(std::string(name), std::move(e)).first->second;
+}
+
+std::shared_ptr<const MeshData> MeshLibrary::data(std::string_view name) {
+    return entry(name).data;
+}
+
+MeshId MeshLibrary::gpu(std::string_view name) {
+    Entry& e = entry(name);
+    if (e.failed || renderer_ == nullptr) {
+        return 0;
+    }
+    if (e.gpu == 0) {
+        e.gpu = renderer_->createMesh(*e.data);
+        e.failed = e.gpu == 0;
+    }
+    return e.gpu;
+}
+
+void MeshLibrary::define(const std::string& name, MeshData mesh) {
+    Entry& e = entries_[name];
+    if (renderer_ != nullptr && e.gpu != 0) {
+        renderer_->destroyMesh(e.gpu);
+    }
+    e = Entry{};
+    if (mesh.empty() || !mesh.valid()) {
+        log("MeshLibrary: mesh '" + name + "' is empty or inconsistent");
+        e.failed = true;
+        return;
+    }
+    e.data = std::make_shared<const MeshData>(std::move(mesh));
+}
+
+bool MeshLibrary::contains(std::string_view name) const {
+    const auto it = entries_.find(std::string(name));
+    return it != entries_.end() && !it->second.failed;
+}
+
+} // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/render/generate/mesh_data.h"
+#include "engine/render/render_types.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+
+class Renderer;
+
+// Meshes by name, generated on first use and shared by everything that draws them.
+//   primitives  "box" (1 m cube), "sphere" (1 m across), "icosphere", "capsule" (0.5 m radius,
+//               2 m tall), "cylinder" (0.5 m radius, 2 m tall), "cone" (0.5 m radius, 1 m),
+//               "plane" (10 x 10 m, facing up), "quad" (1 x 1 m, facing up)
+//   scenery     "pine[:variant]", "rock[:seed]", "den", "truck", "cage", "post", "tent", "meat"
+//   models      "model:<kind>[:<variant>]" all parts merged, "model:<kind>[:<variant>]/<part>"
+//   your own    anything given to define() (terrain chunks, meshes built in code)
+// Without a renderer (headless) the CPU meshes still resolve; gpu() then gives 0.
+class MeshLibrary {
+public:
+    void setRenderer(Renderer* renderer);
+
+    // The mesh for a name, or null with one log line per unknown name.
+    std::shared_ptr<const MeshData> data(std::string_view name);
+    // Its GPU copy, made on first use; 0 when headless or unknown.
+    MeshId gpu(std::string_view name);
+    // Adds or replaces a named mesh.
+    void define(const std::string& name, MeshData mesh);
+    bool contains(std::string_view name) const;
+
+private:
+    struct Entry {
+        std::shared_ptr<const MeshData> data;
+        MeshId gpu = 0;
+        bool failed = false;
+    };
+    Entry& entry(std::string_view name);
+
+    Renderer* renderer_ = nullptr;
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+// Builds a named mesh without caching; nullopt (no log) when the name means nothing.
+std::optional<MeshData> generateNamedMesh(std::string_view name);
+
+} // namespace engine

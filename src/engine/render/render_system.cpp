@@ -1,0 +1,175 @@
+#include "engine/render/render_system.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/instanced_props.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/sky_and_fog.h"
+#include "engine/render/window.h"
+
+#include <SDL2/SDL.h>
+#include <chrono>
+
+namespace engine {
+
+RenderSystem::RenderSystem(Renderer* renderer, Window* window)
+    : renderer_(renderer), window_(window) {
+    meshes_.setRenderer(renderer);
+    textures_.setRenderer(renderer);
+    frame_.overlay.setSize(Vec2{screenSize()});
+}
+
+RenderSystem::~RenderSystem() {
+    meshes_.setRenderer(nullptr);
+    textures_.setRenderer(nullptr);
+}
+
+void RenderSystem::attach(World& world) {
+    world.addSystem(this);
+    world.services().provide<RenderSystem>(this);
+}
+
+void RenderSystem::detach(World& world) {
+    for (InstancedProps* props : world.findObjectsOfType<InstancedProps>(true)) {
+        props->releaseGpu();
+    }
+    world.removeSystem(this);
+    world.services().remove<RenderSystem>();
+}
+
+glm::ivec2 RenderSystem::screenSize() const {
+    return window_ != nullptr ? window_->drawableSize() : headlessSize_;
+}
+
+void RenderSystem::lateFrame(World& world, float /*dt*/) {
+    if (renderer_ != nullptr) {
+        collect(world);
+    }
+}
+
+void RenderSystem::collect(World& world) {
+    frame_.cameras.clear();
+    frame_.items.clear();
+    frame_.batches.clear();
+    frame_.particles.clear();
+
+    Environment env = Environment::day();
+    for (SkyAndFog* sky : world.findObjectsOfType<SkyAndFog>()) {
+        if (sky->isActiveAndEnabled()) {
+            sky->applyTo(env);
+            break;
+        }
+    }
+    env.sunIntensity = 0.0f;
+    env.shadows = false;
+    for (Light* light : world.findObjectsOfType<Light>()) {
+        if (light->isActiveAndEnabled()) {
+            env.sunDirection = light->transform().forward();
+            env.sunColour = light->colour_;
+            env.sunIntensity = light->intensity_;
+            env.shadows = light->shadows_;
+            env.shadowStrength = light->shadowStrength_;
+            env.shadowDistance = light->shadowDistance_;
+            break;
+        }
+    }
+    frame_.environment = env;
+
+    for (Camera* camera : world.findObjectsOfType<Camera>()) {
+        if (camera->isActiveAndEnabled()) {
+            frame_.cameras.push_back(camera->view());
+        }
+    }
+    for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled() || r->mesh_.empty()) {
+            continue;
+        }
+        const MeshId mesh = meshes_.gpu(r->mesh_);
+        if (mesh == 0) {
+            continue;
+        }
+        DrawItem item;
+        item.mesh = mesh;
+        item.material = r->currentMaterial().resolve(&textures_);
+        item.model = r->transform().localToWorld();
+        item.layer = r->gameObject().layer();
+        item.castShadows = r->castShadows_;
+        frame_.items.push_back(item);
+    }
+    for (InstancedProps* props : world.findObjectsOfType<InstancedProps>()) {
+        if (!props->isActiveAndEnabled() || props->mesh_.empty() || props->count() == 0) {
+            continue;
+        }
+        const MeshId mesh = meshes_.gpu(props->mesh_);
+        if (mesh == 0) {
+            continue;
+        }
+        const Material material = props->material_.resolve(&textures_);
+        for (std::uint32_t cell : props->gpuCells(*renderer_, mesh)) {
+            InstanceBatch batch;
+            batch.mesh = mesh;
+            batch.material = material;
+            batch.buffer = cell;
+            batch.layer = props->gameObject().layer();
+            batch.castShadows = props->castShadows_;
+            frame_.batches.push_back(std::move(batch));
+        }
+    }
+    for (ParticleEmitter* emitter : world.findObjectsOfType<ParticleEmitter>()) {
+        if (!emitter->isActiveAndEnabled() || emitter->aliveCount() == 0) {
+            continue;
+        }
+        ParticleBatch batch;
+        batch.additive = emitter->additive_;
+        batch.layer = emitter->gameObject().layer();
+        emitter->appendTo(batch.particles);
+        frame_.particles.push_back(std::move(batch));
+    }
+}
+
+void RenderSystem::addLine(const Vec3& from, const Vec3& to, const Vec4& colour, bool depthTest) {
+    if (frame_.lines.empty() || frame_.lines.back().depthTest != depthTest) {
+        frame_.lines.push_back(LineBatch{{}, depthTest, 0});
+    }
+    frame_.lines.back().segments.push_back(LineSegment{from, to, colour});
+}
+
+void RenderSystem::render() {
+    const auto start = std::chrono::steady_clock::now();
+    if (renderer_ != nullptr) {
+        renderer_->render(frame_);
+        if (!screenshotPath_.empty()) {
+            renderer_->captureScreenshot(screenshotPath_);
+        }
+    } else if (!screenshotPath_.empty()) {
+        log("Screenshot: nothing is drawn in a headless run; " + screenshotPath_ + " not written");
+    }
+    screenshotPath_.clear();
+    frame_.overlay.clear();
+    frame_.overlay.setSize(Vec2{screenSize()});
+    frame_.lines.clear();
+    lastRenderMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RenderSystem::present() {
+    if (renderer_ != nullptr) {
+        renderer_->present();
+    }
+}
+
+bool RenderSystem::handleEvent(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
+        requestScreenshot(screenshotFileName(screenshotFolder_));
+        return true;
+    }
+    return false;
+}
+
+} // namespace engine

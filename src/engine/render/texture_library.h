@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/render/renderer.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+
+// Textures by name, made on first use.
+//   "" or "white"               no texture
+//   "leopard:<0..2>"            the player cat's fur skins
+//   "skin:<kind>:<skin>"        a skin listed in content/models/<kind>.json
+//   your own                    anything given to define() (font atlas, icons)
+class TextureLibrary {
+public:
+    void setRenderer(Renderer* renderer);
+
+    // The GPU texture for a name; 0 (plain white) when headless or unknown (logged once).
+    TextureId get(std::string_view name);
+    // Adds or replaces a named texture.
+    void define(const std::string& name, const ImageData& image,
+                const TextureOptions& options = {});
+
+private:
+    struct Entry {
+        TextureId id = 0;
+        bool failed = false;
+    };
+    Renderer* renderer_ = nullptr;
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+} // namespace engine
