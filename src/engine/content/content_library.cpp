@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace engine {
 
@@ -18,24 +19,6 @@ const std::set<std::string, std::less<>> kObjectKeys{"name",       "tag",      "
                                                      "position",   "rotation", "scale",  "template",
                                                      "components", "children", "comment"};
 constexpr int kMaxDepth = 64;
-
-// Finds "a/b/c" below the roots of a list of objects being built.
-GameObject* findAmong(const std::vector<std::unique_ptr<GameObject>>& objects,
-                      std::string_view path) {
-    const auto slash = path.find('/');
-    const std::string_view first = path.substr(0, slash);
-    for (const auto& o : objects) {
-        if (o->transform().parent() == nullptr && o->name() == first) {
-            if (slash == std::string_view::npos) {
-                return o.get();
-            }
-            if (Transform* t = o->transform().find(path.substr(slash + 1))) {
-                return &t->gameObject();
-            }
-        }
-    }
-    return nullptr;
-}
 
 // Template-relative: "." is the root, "a/b" is below it.
 GameObject* findBelow(GameObject& root, std::string_view path) {
@@ -86,7 +69,28 @@ StagedScene ContentLibrary::stageScene(World& world, const std::string& name) {
     LoadContext ctx;
     ctx.file = staged.file;
     ctx.findTemplate = [this](std::string_view t) { return lookupTemplate(std::string(t)); };
-    ctx.findObject = [&staged](std::string_view p) { return findAmong(staged.objects, p); };
+    // Roots by name, made on the first reference: a scan per reference would be quadratic.
+    std::unordered_multimap<std::string, GameObject*> roots;
+    ctx.findObject = [&staged, &roots](std::string_view p) -> GameObject* {
+        if (roots.empty()) {
+            for (const auto& o : staged.objects) {
+                if (!o->transform().parent()) {
+                    roots.emplace(o->name(), o.get());
+                }
+            }
+        }
+        const auto slash = p.find('/');
+        auto [first, last] = roots.equal_range(std::string(p.substr(0, slash)));
+        for (auto it = first; it != last; ++it) {
+            if (slash == std::string_view::npos) {
+                return it->second;
+            }
+            if (Transform* t = it->second->transform().find(p.substr(slash + 1))) {
+                return &t->gameObject();
+            }
+        }
+        return nullptr;
+    };
     if (!doc.is_object()) {
         ctx.fail("a scene file holds an object with an \"objects\" list");
     }

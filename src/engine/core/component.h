@@ -3,8 +3,11 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/handle.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -75,7 +78,27 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false; // onEnable delivered and onDisable not yet
     bool pendingDestroy_ = false;
-    std::size_t liveIndex_ = static_cast<std::size_t>(-1);
+    // Which per-frame hooks the concrete type overrides; the world only calls those.
+    std::uint8_t hooks_ = 0xFF;
+    std::array<std::size_t, 3> liveIndex_{
+        static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
+
+public:
+    enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    template <class T> static constexpr std::uint8_t hooksOf() {
+        std::uint8_t m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) {
+            m |= kFixedUpdate;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) {
+            m |= kUpdate;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) {
+            m |= kLateUpdate;
+        }
+        return m;
+    }
+    void setHooks(std::uint8_t hooks) { hooks_ = hooks; }
 };
 
 } // namespace engine

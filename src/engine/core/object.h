@@ -130,7 +130,9 @@ template <class T> T* GameObject::getComponentInParent() const {
 }
 
 template <class T, class... Args> T& GameObject::addComponent(Args&&... args) {
-    return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->setHooks(Component::hooksOf<T>());
+    return static_cast<T&>(addComponent(std::move(component)));
 }
 
 template <class T> T* Component::getComponent() const {

@@ -124,7 +124,11 @@ void ComponentRegistry::add(std::string name, void (*describe)(TypeBuilder<T>&))
     info->name = std::move(name);
     info->type = typeid(T);
     if constexpr (std::is_default_constructible_v<T>) {
-        info->create = [] { return std::make_unique<T>(); };
+        info->create = [] {
+            auto c = std::make_unique<T>();
+            c->setHooks(Component::hooksOf<T>());
+            return std::unique_ptr<Component>(std::move(c));
+        };
     }
     TypeBuilder<T> builder(*info);
     describe(builder);

@@ -14,6 +14,20 @@ template <class V, class T> void eraseValue(V& vec, T* value) {
         vec.erase(it);
     }
 }
+
+// For lists whose order means nothing: no shifting of the rest.
+template <class V, class T> void swapErase(V& vec, T* value) {
+    auto it = std::find(vec.begin(), vec.end(), value);
+    if (it != vec.end()) {
+        *it = vec.back();
+        vec.pop_back();
+    }
+}
+
+// Nothing looks objects up by the default tag; indexing it would only slow removals.
+bool indexedTag(const std::string& tag) {
+    return tag != "Untagged";
+}
 } // namespace
 
 World::World() = default;
@@ -65,13 +79,14 @@ void World::registerObject(std::unique_ptr<GameObject> object) {
     GameObject& o = *object;
     o.registered_ = true;
     byName_[o.name()].push_back(&o);
-    byTag_[o.tag()].push_back(&o);
+    if (indexedTag(o.tag())) {
+        byTag_[o.tag()].push_back(&o);
+    }
     if (!o.transform().parent()) {
         roots_.push_back(&o);
     }
     for (auto& c : o.components_) {
-        c->liveIndex_ = live_.size();
-        live_.push_back(c.get());
+        addLive(*c);
         byType_[typeid(*c)].push_back(c.get());
         pendingStart_.push_back(c->handle());
     }
@@ -113,8 +128,7 @@ void World::onComponentAdded(Component& c) {
     if (!o.registered_) {
         return;
     }
-    c.liveIndex_ = live_.size();
-    live_.push_back(&c);
+    addLive(c);
     byType_[typeid(c)].push_back(&c);
     pendingStart_.push_back(c.handle());
     if (o.activeInHierarchy()) {
@@ -138,9 +152,12 @@ void World::onTagChanged(GameObject& o, const std::string& oldTag) {
     if (!o.registered_) {
         return;
     }
-    auto& list = byTag_[oldTag];
-    eraseValue(list, &o);
-    byTag_[o.tag()].push_back(&o);
+    if (indexedTag(oldTag)) {
+        eraseValue(byTag_[oldTag], &o);
+    }
+    if (indexedTag(o.tag())) {
+        byTag_[o.tag()].push_back(&o);
+    }
 }
 
 void World::onParentChanged(GameObject& o) {
@@ -289,11 +306,23 @@ void World::unloadScene() {
                    delayed_.end());
 }
 
-template <class F> void World::forEachLive(F&& fn) {
+void World::addLive(Component& c) {
+    for (int list = 0; list < 3; ++list) {
+        if (c.hooks_ & (1u << list)) {
+            c.liveIndex_[static_cast<std::size_t>(list)] =
+                live_[static_cast<std::size_t>(list)].size();
+            live_[static_cast<std::size_t>(list)].push_back(&c);
+        }
+    }
+    all_.push_back(&c);
+}
+
+template <class F> void World::forEachLive(int list, F&& fn) {
     // Components added during the pass wait for the next frame.
-    const std::size_t n = live_.size();
+    auto& components = live_[static_cast<std::size_t>(list)];
+    const std::size_t n = components.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = components[i];
         if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) {
             guarded([&] { fn(*c); });
         }
@@ -332,7 +361,7 @@ void World::fixedSteps() {
         time_.inFixedStep = true;
         time_.deltaTime = fixed;
         time_.fixedTime += fixed;
-        forEachLive([](Component& c) { c.fixedUpdate(); });
+        forEachLive(0, [](Component& c) { c.fixedUpdate(); });
         for (System* s : systems_) {
             s->fixedStep(*this, fixed);
         }
@@ -362,7 +391,7 @@ void World::step(float frameSeconds) {
     fixedSteps();
     runStarts();
     // 4. update
-    forEachLive([](Component& c) { c.update(); });
+    forEachLive(1, [](Component& c) { c.update(); });
     // 5. sequences
     scheduler_.resumeDue(time_.time, time_.frameCount);
     // 6. systems
@@ -370,7 +399,7 @@ void World::step(float frameSeconds) {
         s->afterUpdate(*this, time_.deltaTime);
     }
     // 7. late
-    forEachLive([](Component& c) { c.lateUpdate(); });
+    forEachLive(2, [](Component& c) { c.lateUpdate(); });
     // 8. systems
     for (System* s : systems_) {
         s->lateFrame(*this, time_.deltaTime);
@@ -398,8 +427,8 @@ void World::step(float frameSeconds) {
 }
 
 void World::drawGui() {
-    for (std::size_t i = 0, n = live_.size(); i < n; ++i) {
-        Component* c = live_[i];
+    for (std::size_t i = 0, n = all_.size(); i < n; ++i) {
+        Component* c = all_[i];
         if (c && c->awoken_ && c->enabled_ && c->owner_->activeInHierarchy_) {
             guarded([&] { c->onGui(); });
         }
@@ -458,10 +487,15 @@ void World::flushDestroyed() {
         }
     }
     if (holes_) {
-        live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-        for (std::size_t i = 0; i < live_.size(); ++i) {
-            live_[i]->liveIndex_ = i;
+        for (std::size_t list = 0; list < live_.size(); ++list) {
+            auto& components = live_[list];
+            components.erase(std::remove(components.begin(), components.end(), nullptr),
+                             components.end());
+            for (std::size_t i = 0; i < components.size(); ++i) {
+                components[i]->liveIndex_[list] = i;
+            }
         }
+        all_.erase(std::remove(all_.begin(), all_.end(), nullptr), all_.end());
         holes_ = false;
     }
 }
@@ -473,8 +507,7 @@ void World::destroyComponentNow(Component& c) {
     }
     c.stopAllCoroutines();
     c.token_->alive = false;
-    auto& byType = byType_[typeid(c)];
-    eraseValue(byType, &c);
+    swapErase(byType_[typeid(c)], &c);
     dropLive(c);
     auto& comps = c.owner_->components_;
     auto owned = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
@@ -514,10 +547,15 @@ void World::destroyNow(GameObject& object) {
 }
 
 void World::dropLive(Component& c) {
-    if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
-        live_[c.liveIndex_] = nullptr;
-        holes_ = true;
+    for (std::size_t list = 0; list < live_.size(); ++list) {
+        const std::size_t i = c.liveIndex_[list];
+        if (i < live_[list].size() && live_[list][i] == &c) {
+            live_[list][i] = nullptr;
+        }
     }
+    // onGui is rare next to the per-frame hooks; its list is swept without an index.
+    std::replace(all_.begin(), all_.end(), &c, static_cast<Component*>(nullptr));
+    holes_ = true;
 }
 
 void World::unindex(GameObject& o) {
@@ -526,10 +564,12 @@ void World::unindex(GameObject& o) {
     if (names.empty()) {
         byName_.erase(o.name());
     }
-    eraseValue(byTag_[o.tag()], &o);
+    if (indexedTag(o.tag())) {
+        eraseValue(byTag_[o.tag()], &o);
+    }
     eraseValue(roots_, &o);
     for (auto& c : o.components_) {
-        eraseValue(byType_[typeid(*c)], c.get());
+        swapErase(byType_[typeid(*c)], c.get());
         dropLive(*c);
     }
 }

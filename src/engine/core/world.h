@@ -11,6 +11,7 @@
 #include "engine/core/template_ref.h"
 #include "engine/core/time.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,7 +132,8 @@ private:
     void destroyComponentNow(Component& c);
     void unindex(GameObject& o);
     void dropLive(Component& c);
-    template <class F> void forEachLive(F&& fn);
+    template <class F> void forEachLive(int list, F&& fn);
+    void addLive(Component& c);
 
     Time time_;
     double fixedAccumulator_ = 0.0;
@@ -142,7 +144,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> live_; // creation order; holes (nullptr) closed at end of frame
+    // Per hook (fixedUpdate, update, lateUpdate): the components that have it, in creation order;
+    // holes (nullptr) are closed at the end of the frame.
+    std::array<std::vector<Component*>, 3> live_;
+    std::vector<Component*> all_; // every component, for onGui
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
