@@ -96,7 +96,7 @@ TEST(Animation, QueuedClipWaitsForTheLayerOrStartsAtOnce) {
     TwoPartModel m;
     m.anim.addClip(yawClip("Attack", "body", 0, 90, 1.0f, WrapMode::Once));
     m.anim.addClip(yawClip("Idle", "body", 0, 0, 1.0f, WrapMode::Loop));
-    m.anim.addClip(yawClip("Hurt", "head", 0, 30, 0.5f, WrapMode::Once));
+    m.anim.addClip(yawClip("Hurt", "body/head", 0, 30, 0.5f, WrapMode::Once));
     m.anim["Hurt"].setLayer(10);
     m.anim.play("Attack");
     m.anim.playQueued("Idle");
@@ -120,7 +120,7 @@ TEST(Animation, QueuedClipWaitsForTheLayerOrStartsAtOnce) {
 TEST(Animation, StopOneOrAllRewinds) {
     TwoPartModel m;
     m.anim.addClip(yawClip("Body", "body", 0, 90, 1.0f, WrapMode::Loop));
-    m.anim.addClip(yawClip("Head", "head", 0, 90, 1.0f, WrapMode::Loop));
+    m.anim.addClip(yawClip("Head", "body/head", 0, 90, 1.0f, WrapMode::Loop));
     m.anim["Head"].setLayer(1);
     m.anim.play("Body");
     m.anim.play("Head");
