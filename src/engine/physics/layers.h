@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/layer_mask.h"
+
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -10,7 +12,7 @@
 
 namespace engine {
 
-inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+// kAllLayers comes from engine/core/layer_mask.h.
 
 // Named collision layers (indices 0..31) and which pairs of them collide. Layer 0 is "Default".
 class PhysicsLayers {

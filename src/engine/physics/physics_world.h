@@ -90,7 +90,7 @@ struct Ray {
 };
 
 // What a ray from a camera needs; the camera looks along +Z of its rotation.
-struct CameraView {
+struct RayCamera {
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float fovY = 60.0f; // degrees
@@ -100,8 +100,8 @@ struct CameraView {
 
 // Viewport (0,0) is bottom-left, (1,1) top-right. Screen points are pixels from the top-left
 // corner, y down, as the window reports the mouse.
-Ray viewportPointToRay(const CameraView& camera, const Vec2& viewport);
-Ray screenPointToRay(const CameraView& camera, const Vec2& screen, const Vec2& screenSize);
+Ray viewportPointToRay(const RayCamera& camera, const Vec2& viewport);
+Ray screenPointToRay(const RayCamera& camera, const Vec2& screen, const Vec2& screenSize);
 
 struct TriggerEvent {
     enum class Type { Enter, Exit };

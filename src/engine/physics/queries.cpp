@@ -220,7 +220,7 @@ std::vector<BodyId> PhysicsWorld::overlapSphere(const Vec3& center, float radius
     return out;
 }
 
-Ray viewportPointToRay(const CameraView& camera, const Vec2& viewport) {
+Ray viewportPointToRay(const RayCamera& camera, const Vec2& viewport) {
     float t = std::tan(glm::radians(camera.fovY) * 0.5f);
     float x = (viewport.x * 2.0f - 1.0f) * t * camera.aspect;
     float y = (viewport.y * 2.0f - 1.0f) * t;
@@ -232,7 +232,7 @@ Ray viewportPointToRay(const CameraView& camera, const Vec2& viewport) {
     return Ray{camera.position + dir * along, dir};
 }
 
-Ray screenPointToRay(const CameraView& camera, const Vec2& screen, const Vec2& screenSize) {
+Ray screenPointToRay(const RayCamera& camera, const Vec2& screen, const Vec2& screenSize) {
     if (!(screenSize.x > 0.0f) || !(screenSize.y > 0.0f)) {
         log("physics: screen ray needs a positive screen size");
         return Ray{camera.position, glm::normalize(camera.rotation) * kForward};

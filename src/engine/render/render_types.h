@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/layer_mask.h"
 #include "engine/core/math.h"
 
 #include <cstdint>
@@ -28,8 +29,7 @@ struct Material {
 };
 
 // Bit i of a camera's culling mask shows layer i.
-using LayerMask = std::uint32_t;
-inline constexpr LayerMask kAllLayers = 0xffffffffu;
+// LayerMask and kAllLayers come from engine/core/layer_mask.h.
 
 struct DrawItem {
     MeshId mesh = 0;

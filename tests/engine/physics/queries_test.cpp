@@ -120,7 +120,7 @@ TEST(PhysicsQueries, RayOnTerrainMatchesHeights) {
 }
 
 TEST(PhysicsQueries, CameraRays) {
-    CameraView cam;
+    RayCamera cam;
     cam.position = {1, 2, 3};
     cam.rotation = glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0)); // looks along +X
     cam.fovY = 90.0f;

@@ -1,0 +1,134 @@
+#include "engine/runtime/runtime.h"
+
+#include "engine/animation/animation_system.h"
+#include "engine/audio/audio_system.h"
+#include "engine/content/content_library.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/navigation/navigation_system.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/settings/memory_settings_store.h"
+#include "engine/settings/settings_commit_system.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
+    if (options_.settings) {
+        settings_ = options_.settings;
+    } else {
+        ownSettings_ = std::make_unique<MemorySettingsStore>();
+        settings_ = ownSettings_.get();
+    }
+    world_.services().provide<SettingsStore>(settings_);
+
+    if (options_.window) {
+        WindowOptions w;
+        w.width = options_.width;
+        w.height = options_.height;
+        w.fullscreen = options_.fullscreen;
+        window_ = Window::create(w);
+        if (window_) {
+            renderer_ = Renderer::create(*window_);
+            if (!renderer_) {
+                window_.reset();
+            }
+        }
+        if (!window_) {
+            log("No window could be opened; running without one");
+        }
+    }
+
+    input_ = std::make_unique<Input>();
+    world_.services().provide<Input>(input_.get());
+    if (window_) {
+        const auto size = window_->size();
+        input_->setScreenSize(size.x, size.y);
+    } else {
+        input_->setScreenSize(options_.width, options_.height);
+    }
+
+    // Systems run their hooks in this order within each phase of the frame.
+    physics_ = std::make_unique<PhysicsSystem>();
+    physics_->attach(world_);
+    navigation_ = std::make_unique<NavigationSystem>();
+    navigation_->install(world_);
+    animation_ = std::make_unique<AnimationSystem>();
+    animation_->attach(world_);
+    audio_ = std::make_unique<AudioSystem>(options_.audio && window_);
+    audio_->attach(world_);
+    render_ = std::make_unique<RenderSystem>(renderer_.get(), window_.get());
+    render_->attach(world_);
+    if (!window_) {
+        render_->setScreenSize({options_.width, options_.height});
+    }
+    commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
+    world_.addSystem(commit_.get());
+
+    content_ = std::make_unique<ContentLibrary>(options_.contentRoot);
+    world_.services().provide<ContentLibrary>(content_.get());
+    world_.services().provide<ObjectFactory>(content_.get());
+    scenes_ = std::make_unique<SceneManager>(world_, *content_);
+}
+
+Runtime::~Runtime() {
+    // Scene objects first: their last hooks may still use any service.
+    world_.unloadScene();
+    scenes_.reset();
+    world_.removeSystem(commit_.get());
+    settings_->commit();
+    render_->detach(world_);
+    navigation_->uninstall(world_);
+    animation_->detach(world_);
+    physics_->detach(world_);
+}
+
+bool Runtime::frame(float dt) {
+    input_->beginFrame(dt);
+    if (window_) {
+        const bool open = window_->pumpEvents([this](const SDL_Event& e) {
+            if (render_->handleEvent(e)) {
+                return;
+            }
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (e.key.keysym.sym == SDLK_F11) {
+                    window_->toggleFullscreen();
+                    return;
+                }
+                if (e.key.keysym.sym == SDLK_F3) {
+                    debugLines_ = !debugLines_;
+                    return;
+                }
+            }
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                input_->setScreenSize(e.window.data1, e.window.data2);
+            }
+            input_->handleEvent(e);
+        });
+        if (!open) {
+            return false;
+        }
+    }
+    world_.step(dt);
+    if (window_ && !window_->minimised()) {
+        if (debugLines_) {
+            std::vector<DebugLine> lines;
+            physics_->physics().debugLines(lines);
+            for (const auto& line : lines) {
+                render_->addLine(line.from, line.to, Vec4(line.colour, 1.0f), false);
+            }
+        }
+        world_.drawGui();
+        render_->render();
+        render_->present();
+    }
+    return true;
+}
+
+} // namespace engine

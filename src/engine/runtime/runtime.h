@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/core/world.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class AnimationSystem;
+class AudioSystem;
+class ContentLibrary;
+class Input;
+class NavigationSystem;
+class PhysicsSystem;
+class RenderSystem;
+class Renderer;
+class SceneManager;
+class SettingsStore;
+class SettingsCommitSystem;
+class Window;
+
+struct RuntimeOptions {
+    bool window = false; // open a window and draw; off for headless runs and most tests
+    bool audio = false;  // open the audio device (the mixer runs silently without one)
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::filesystem::path contentRoot = PROWL_CONTENT_DIR;
+    // Not owned; an in-memory store is used when none is given.
+    SettingsStore* settings = nullptr;
+};
+
+// One running game: the world with every engine system it needs, the content, and (when asked
+// for) the window, renderer and audio device. The executable, benchmarks and end-to-end tests all
+// run the game through this, so headless runs execute the same code as windowed ones.
+class Runtime {
+public:
+    explicit Runtime(const RuntimeOptions& options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    World& world() { return world_; }
+    SceneManager& scenes() { return *scenes_; }
+    ContentLibrary& content() { return *content_; }
+    SettingsStore& settings() { return *settings_; }
+    Input& input() { return *input_; }
+    RenderSystem& render() { return *render_; }
+    PhysicsSystem& physics() { return *physics_; }
+    NavigationSystem& navigation() { return *navigation_; }
+    AudioSystem& audio() { return *audio_; }
+    Window* window() { return window_.get(); }
+    // False when a window was asked for and none could be made (logged).
+    bool windowOk() const { return !options_.window || static_cast<bool>(window_); }
+
+    // One frame: window events into input, the world's step, then drawing. False once the
+    // window has been closed.
+    bool frame(float dt);
+
+private:
+    RuntimeOptions options_;
+    World world_;
+    std::unique_ptr<SettingsStore> ownSettings_;
+    SettingsStore* settings_ = nullptr;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<NavigationSystem> navigation_;
+    std::unique_ptr<AnimationSystem> animation_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<SettingsCommitSystem> commit_;
+    std::unique_ptr<ContentLibrary> content_;
+    std::unique_ptr<SceneManager> scenes_;
+    bool debugLines_ = false;
+};
+
+} // namespace engine
