@@ -1,0 +1,24 @@
+#include "game/combat/player_records.h"
+
+#include "engine/core/registry.h"
+
+namespace game {
+
+PROWL_COMPONENT(InventoryC) {
+    t.field("cash", &InventoryC::cash)
+        .field("itemSlot", &InventoryC::itemSlot)
+        .field("itemQuantity", &InventoryC::itemQuantity)
+        .field("equipment", &InventoryC::equipment)
+        .field("weaponEquip", &InventoryC::weaponEquip)
+        .field("armorEquip", &InventoryC::armorEquip);
+}
+
+PROWL_COMPONENT(QuestStatC) {
+    t.field("questProgress", &QuestStatC::questProgress).field("questSlot", &QuestStatC::questSlot);
+}
+
+PROWL_COMPONENT(SkillWindowC) {
+    t.field("skill", &SkillWindowC::skill).field("skillListSlot", &SkillWindowC::skillListSlot);
+}
+
+} // namespace game

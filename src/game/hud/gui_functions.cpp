@@ -1,0 +1,101 @@
+#include "game/hud/gui_functions.h"
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/services/advertising.h"
+#include "engine/settings/settings_store.h"
+#include "engine/ui/widgets.h"
+#include "game/frontend/connection_guard.h"
+#include "game/quest/level_analytics.h"
+#include "game/quest/quest_manager.h"
+#include "game/state/keys.h"
+#include "game/state/require.h"
+#include "game/state/services.h"
+
+namespace game {
+
+void GUIFunctions::awake() {
+    if (auto* qm = world().findObjectOfType<QuestManager>(true)) {
+        questM = qm->handle<QuestManager>();
+    }
+}
+
+int GUIFunctions::targetPicture(int quest) {
+    switch (quest) {
+    case 1:
+        return 0;
+    case 4:
+        return 1;
+    case 6:
+    case 17:
+        return 2;
+    case 2:
+    case 14:
+        return 3;
+    case 5:
+    case 9:
+    case 10:
+    case 11:
+    case 13:
+        return 4;
+    case 7:
+    case 16:
+        return 5;
+    case 15:
+        return 6;
+    default:
+        return -1;
+    }
+}
+
+void GUIFunctions::showInfoBox(const std::string& statement, int quest) {
+    require(questM, *this, "questM").hideGUI();
+    if (auto* ads = service<engine::Advertising>(*this, "advertising")) {
+        ads->showBanner();
+    }
+    auto& box = require(infoBox, *this, "infoBox").gameObject();
+    box.setActive(true);
+    if (auto* text = box.getComponentInChildren<engine::Text>(true)) {
+        text->text = statement;
+    }
+    for (const auto& t : targets) {
+        if (t) {
+            t->setActive(false);
+        }
+    }
+    if (const int pic = targetPicture(quest); pic >= 0) {
+        requireAt(targets, pic, *this, "targets").setActive(true);
+    }
+    startCoroutine(okDelay());
+}
+
+engine::Task GUIFunctions::okDelay() {
+    require(infoBoxOk, *this, "infoBoxOk").setActive(false);
+    co_await engine::waitForSeconds(2.0f);
+    require(infoBoxOk, *this, "infoBoxOk").setActive(true);
+}
+
+void GUIFunctions::showSuccessBox() {
+    reportLevelEvent(*this, "Success", "Level_Success");
+    if (auto* ads = service<engine::Advertising>(*this, "advertising")) {
+        ads->showBanner();
+    }
+    require(successBox, *this, "successBox").gameObject().setActive(true);
+    auto* store = service<engine::SettingsStore>(*this, "settings");
+    if (!store) {
+        return;
+    }
+    store->setInt(keys::TotalScore, store->getInt(keys::TotalScore) + 100);
+    ConnectionGuardC::new_check = true;
+}
+
+PROWL_COMPONENT(GUIFunctions) {
+    t.field("SkipWindow", &GUIFunctions::SkipWindow)
+        .field("infoBox", &GUIFunctions::infoBox)
+        .field("infoBoxOk", &GUIFunctions::infoBoxOk)
+        .field("successBox", &GUIFunctions::successBox)
+        .field("targets", &GUIFunctions::targets)
+        .op("showSuccessBox", &GUIFunctions::showSuccessBox);
+}
+
+} // namespace game

@@ -1,0 +1,46 @@
+#include "game/hud/tutorials.h"
+
+#include "engine/content/scene_manager.h"
+#include "engine/core/registry.h"
+#include "engine/settings/settings_store.h"
+#include "game/state/keys.h"
+#include "game/state/require.h"
+#include "game/state/services.h"
+
+namespace game {
+
+void Tutorials::tutorialOk() {
+    if (progress > static_cast<int>(pages.size()) - 1) {
+        auto* store = service<engine::SettingsStore>(*this, "settings");
+        if (!store) {
+            return;
+        }
+        store->setInt(keys::Tutorial, 1);
+        require(tutorialPanel, *this, "tutorialPanel").setActive(false);
+        if (auto* scenes = service<engine::SceneManager>(*this, "scene")) {
+            scenes->loadScene("InappPurchase");
+        }
+        return;
+    }
+    require(IntObj, *this, "IntObj").setActive(false);
+    require(tutorialPanel, *this, "tutorialPanel").setActive(true);
+    requireAt(pages, progress, *this, "pages").setActive(true);
+    if (progress >= 1) {
+        requireAt(pages, progress - 1, *this, "pages").setActive(false);
+        require(joystick, *this, "joystick").setActive(false);
+        if (progress == 7) {
+            require(joystick, *this, "joystick").setActive(true);
+        }
+    }
+    ++progress;
+}
+
+PROWL_COMPONENT(Tutorials) {
+    t.field("pages", &Tutorials::pages)
+        .field("tutorialPanel", &Tutorials::tutorialPanel)
+        .field("IntObj", &Tutorials::IntObj)
+        .field("joystick", &Tutorials::joystick)
+        .op("tutorialOk", &Tutorials::tutorialOk);
+}
+
+} // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+#include <vector>
+
+namespace game {
+
+// The picture tutorial that runs before the first quest.
+class Tutorials : public engine::Component {
+public:
+    std::vector<engine::Handle<engine::GameObject>> pages;
+    engine::Handle<engine::GameObject> tutorialPanel;
+    engine::Handle<engine::GameObject> IntObj;
+    engine::Handle<engine::GameObject> joystick;
+    int progress = 0;
+
+    // Shows the next page, or ends the tutorial after the last.
+    void tutorialOk();
+};
+
+} // namespace game

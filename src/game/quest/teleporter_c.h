@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+#include <string>
+
+namespace game {
+
+// Sends the player animal to another map, arriving at a named spawn point.
+class TeleporterC : public engine::Component {
+public:
+    std::string teleportToMap = "Level1";
+    std::string spawnPointName = "PlayerSpawn1";
+
+    void ChangeMap();
+    // Something entered the teleporter's trigger volume.
+    void entered(engine::GameObject& other);
+};
+
+} // namespace game

@@ -1,0 +1,49 @@
+#include "game/story/cutscene_manager.h"
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "game/state/require.h"
+
+namespace game {
+
+void CutsceneManager::Scenes::describe(engine::RecordBuilder<Scenes>& r) {
+    r.field("actor", &Scenes::actor).field("initialPoint", &Scenes::initialPoint);
+}
+
+const CutsceneManager::Scenes& CutsceneManager::entry() const {
+    if (questNo < 0 || questNo >= static_cast<int>(scene.size())) {
+        missingReference(*this, "scene[" + std::to_string(questNo) + "]");
+    }
+    return scene[static_cast<std::size_t>(questNo)];
+}
+
+void CutsceneManager::StartCutscene(int quest, float time) {
+    gameObject().setActive(true);
+    questNo = quest;
+    const auto& e = entry();
+    transform().setPosition(require(e.initialPoint, *this, "initialPoint").transform().position());
+    startCoroutine(flight(time));
+}
+
+engine::Task CutsceneManager::flight(float time) {
+    started = true;
+    co_await engine::waitForSeconds(time - 0.5f);
+    started = false;
+    co_await engine::waitForSeconds(1.0f);
+    gameObject().setActive(false);
+}
+
+void CutsceneManager::update() {
+    if (!started) {
+        return;
+    }
+    auto& actor = require(entry().actor, *this, "actor");
+    transform().lookAt(actor.transform().position());
+    transform().translate(engine::kForward * (speed * world().time().deltaTime));
+}
+
+PROWL_COMPONENT(CutsceneManager) {
+    t.field("scene", &CutsceneManager::scene).field("speed", &CutsceneManager::speed);
+}
+
+} // namespace game
