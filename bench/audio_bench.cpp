@@ -1,6 +1,5 @@
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_bank.h"
-#include "engine/input/input.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -40,19 +39,4 @@ BENCHMARK(BM_SynthesizeClip)
     ->DenseRange(0, static_cast<int>(builtInClipNames().size()) - 1)
     ->Unit(benchmark::kMillisecond);
 
-// A frame of input reads as a player controller does them.
-static void BM_InputFrame(benchmark::State& state) {
-    Input input;
-    input.pressKey("W");
-    for (auto _ : state) {
-        input.beginFrame(1.0f / 60.0f);
-        float v = input.getAxis("Horizontal") + input.getAxis("Vertical") +
-                  input.getAxis("Mouse X") + input.getAxis("Mouse Y");
-        bool b = input.getButtonDown("Jump") || input.getButton("Sprint") ||
-                 input.getButtonDown("Fire1") || input.getKeyDown("Left Shift");
-        benchmark::DoNotOptimize(v);
-        benchmark::DoNotOptimize(b);
-    }
-}
-BENCHMARK(BM_InputFrame);
 BENCHMARK_MAIN();

@@ -1,10 +1,9 @@
 // The floor for start-up time: a bare SDL2 window with an OpenGL 3.3 core context that clears,
 // swaps once and exits. Whatever the game spends beyond this is ours to cut.
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-
 #include <chrono>
 #include <cstdio>
+#include <epoxy/gl.h>
 
 int main(int, char**) {
     const auto start = std::chrono::steady_clock::now();
@@ -17,9 +16,8 @@ int main(int, char**) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window =
-        SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         std::fprintf(stderr, "floor_window: SDL_CreateWindow failed: %s\n", SDL_GetError());
         SDL_Quit();

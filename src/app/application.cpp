@@ -3,15 +3,15 @@
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
-#include "engine/settings/memory_settings_store.h"
-#include "engine/settings/settings_commit_system.h"
+#include "engine/render/render_system.h"
+#include "engine/runtime/runtime.h"
 #include "engine/settings/settings_path.h"
 #include "engine/settings/sqlite_settings_store.h"
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace app {
@@ -35,56 +35,63 @@ void applySetting(engine::SettingsStore& store, const std::string& key, const st
     }
 }
 
+bool displayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x && *x) || (wayland && *wayland) || (driver && *driver);
+}
+
 } // namespace
 
 struct Application::Parts {
-    engine::World world;
-    std::unique_ptr<engine::SettingsStore> settings;
-    std::unique_ptr<engine::SettingsCommitSystem> commit;
-    std::unique_ptr<engine::ContentLibrary> content;
-    std::unique_ptr<engine::SceneManager> scenes;
+    std::unique_ptr<engine::SqliteSettingsStore> settings;
+    std::unique_ptr<engine::Runtime> runtime;
 };
 
 Application::Application(Options options) : options_(std::move(options)) {}
 
-Application::~Application() {
-    if (parts_) {
-        // Scene objects go before the services they use.
-        parts_->world.unloadScene();
-        parts_->world.removeSystem(parts_->commit.get());
-        parts_->settings->commit();
-    }
-}
+Application::~Application() = default;
 
 int Application::run() {
     parts_ = std::make_unique<Parts>();
     auto& p = *parts_;
-    auto& world = p.world;
-
-    const auto seed = options_.seedGiven
-                          ? options_.seed
-                          : static_cast<std::uint64_t>(
-                                std::chrono::steady_clock::now().time_since_epoch().count());
-    world.random().reseed(seed);
 
     const std::string settingsPath = options_.settingsPath.empty()
                                          ? engine::defaultSettingsPath().string()
                                          : options_.settingsPath;
     p.settings = std::make_unique<engine::SqliteSettingsStore>(settingsPath);
-    world.services().provide<engine::SettingsStore>(p.settings.get());
-    p.commit = std::make_unique<engine::SettingsCommitSystem>(*p.settings);
     for (const auto& [key, value] : options_.sets) {
         applySetting(*p.settings, key, value);
     }
     p.settings->commit();
 
-    p.content = std::make_unique<engine::ContentLibrary>(contentRoot(options_));
-    world.services().provide<engine::ContentLibrary>(p.content.get());
-    world.services().provide<engine::ObjectFactory>(p.content.get());
-    p.scenes = std::make_unique<engine::SceneManager>(world, *p.content);
-    world.addSystem(p.commit.get());
+    if (!options_.headless && !displayAvailable()) {
+        // No screen: draw offscreen so screenshots and drawn-frame runs still work.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    engine::RuntimeOptions ro;
+    ro.window = !options_.headless;
+    ro.audio = !options_.headless;
+    ro.width = options_.width;
+    ro.height = options_.height;
+    ro.fullscreen = options_.fullscreen;
+    ro.contentRoot = contentRoot(options_);
+    ro.settings = p.settings.get();
+    p.runtime = std::make_unique<engine::Runtime>(ro);
+    auto& runtime = *p.runtime;
+    if (!options_.screenshot.empty() && !runtime.window()) {
+        std::fprintf(stderr, "prowl: --screenshot needs a window, and none could be opened\n");
+        return 1;
+    }
 
-    if (!p.scenes->loadNow(options_.scene)) {
+    const auto seed = options_.seedGiven
+                          ? options_.seed
+                          : static_cast<std::uint64_t>(
+                                std::chrono::steady_clock::now().time_since_epoch().count());
+    runtime.world().random().reseed(seed);
+
+    if (!runtime.scenes().loadNow(options_.scene)) {
         std::fprintf(stderr, "prowl: the scene '%s' could not be loaded (see above)\n",
                      options_.scene.c_str());
         return 1;
@@ -101,7 +108,13 @@ int Application::run() {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
-        world.step(dt);
+        const bool lastFrame = options_.frames && frame + 1 == *options_.frames;
+        if (lastFrame && !options_.screenshot.empty()) {
+            runtime.render().requestScreenshot(options_.screenshot);
+        }
+        if (!runtime.frame(dt)) {
+            break;
+        }
     }
     return 0;
 }
@@ -109,8 +122,8 @@ int Application::run() {
 int checkContent(const Options& options) {
     engine::ContentLibrary library(contentRoot(options));
     const auto problems = library.checkAll();
-    for (const auto& p : problems) {
-        std::fprintf(stderr, "%s\n", p.c_str());
+    for (const auto& problem : problems) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
     }
     if (problems.empty()) {
         std::printf("content OK: %s\n", library.root().string().c_str());

@@ -76,7 +76,9 @@ template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class M> TypeBuilder& field(std::string name, M T::*member) {
+    // A member of T or of one of its bases.
+    template <class M, class Owner> TypeBuilder& field(std::string name, M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
         info_.fields.push_back(
             {std::move(name), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                  decode(j, static_cast<T&>(c).*member, ctx);

@@ -106,6 +106,9 @@ struct PhysicsWorld::Impl {
     std::deque<Body> bodies{1}; // slot 0 unused; a deque so bodies never move
     std::vector<std::uint32_t> freeSlots;
     std::size_t liveCount = 0;
+    // Bodies added since the broadphase trees were last rebuilt, and steps since then.
+    std::size_t addedSinceOptimize = 0;
+    int stepsSinceAdd = 0;
     std::unordered_set<std::uint64_t> ignoredPairs;
     // Trigger pairs inside as (trigger index << 32 | other index), sorted.
     std::vector<std::uint64_t> inside;

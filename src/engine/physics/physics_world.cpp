@@ -124,6 +124,8 @@ void PhysicsWorld::Impl::addToWorld(Body& b) {
         b.object->setGravity(btVector3(0, 0, 0));
     }
     b.inWorld = true;
+    ++addedSinceOptimize;
+    stepsSinceAdd = 0;
 }
 
 void PhysicsWorld::Impl::removeFromWorld(Body& b) {
@@ -687,6 +689,12 @@ void PhysicsWorld::step(float dt) {
     }
     auto& impl = *impl_;
     impl.world->stepSimulation(dt, 0, dt);
+    // Trees grown one insert at a time query slowly; once a large batch has settled into the
+    // broadphase's static set (two steps), rebuild them top-down.
+    if (impl.addedSinceOptimize > 64 && ++impl.stepsSinceAdd >= 3) {
+        impl.broadphase->optimize();
+        impl.addedSinceOptimize = 0;
+    }
     for (auto& b : impl.bodies) {
         if (b.alive && b.inWorld && b.type == BodyType::Dynamic) {
             b.previous = b.current;

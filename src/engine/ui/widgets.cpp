@@ -1,25 +1,199 @@
 #include "engine/ui/widgets.h"
 
+#include "engine/core/object.h"
 #include "engine/core/registry.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
+float Canvas::scaleFor(const Vec2& screen) const {
+    if (scaleMode == ScaleMode::ConstantPixelSize || referenceResolution.x <= 0.0f ||
+        referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) {
+        return scaleFactor > 0.0f ? scaleFactor : 1.0f;
+    }
+    // Blend in log space so that halving one side and doubling the other cancel out.
+    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float w = std::log2(screen.x / referenceResolution.x);
+    const float h = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(w + (h - w) * m);
+}
+
+Vec4 Selectable::tint() const {
+    if (!interactable) {
+        return disabledColour;
+    }
+    return pressed_ ? pressedColour : normalColour;
+}
+
+void Button::click() {
+    if (!interactable || !isActiveAndEnabled()) {
+        return;
+    }
+    invokeAll(onClick);
+    const auto copy = listeners;
+    for (const auto& fn : copy) {
+        fn();
+    }
+}
+
+void Button::pointerUp(const Vec2& /*local*/, bool inside) {
+    if (inside) {
+        click();
+    }
+}
+
+float Slider::normalizedValue() const {
+    return maxValue == minValue ? 0.0f : clamp01((value - minValue) / (maxValue - minValue));
+}
+
+void Slider::setValue(float v) {
+    const float lo = std::min(minValue, maxValue);
+    const float hi = std::max(minValue, maxValue);
+    v = std::clamp(v, lo, hi);
+    if (wholeNumbers) {
+        v = std::round(v);
+    }
+    if (v == value) {
+        return;
+    }
+    value = v;
+    invokeAll(onValueChanged, Value{value});
+    const auto copy = listeners;
+    for (const auto& fn : copy) {
+        fn(value);
+    }
+}
+
+void Slider::pointerDrag(const Vec2& local) {
+    if (!interactable) {
+        return;
+    }
+    const float t = clamp01(vertical ? local.y : local.x);
+    setValue(minValue + (maxValue - minValue) * t);
+}
+
+void Slider::lateUpdate() {
+    const float t = normalizedValue();
+    if (auto* f = fill.get()) {
+        f->fillAmount = t;
+    }
+    if (auto* h = handleRect.get()) {
+        const int axis = vertical ? 1 : 0;
+        h->anchorMin[axis] = t;
+        h->anchorMax[axis] = t;
+    }
+}
+
+void Scrollbar::setValue(float v) {
+    v = clamp01(v);
+    if (v == value) {
+        return;
+    }
+    value = v;
+    invokeAll(onValueChanged, Value{value});
+    const auto copy = listeners;
+    for (const auto& fn : copy) {
+        fn(value);
+    }
+}
+
+void Scrollbar::pointerDrag(const Vec2& local) {
+    if (!interactable) {
+        return;
+    }
+    // The handle's centre follows the pointer; its travel is the track less its own length.
+    const float size = clamp01(handleSize);
+    const float travel = 1.0f - size;
+    const float p = vertical ? local.y : local.x;
+    setValue(travel <= 0.0f ? 0.0f : (p - size * 0.5f) / travel);
+}
+
+void Scrollbar::lateUpdate() {
+    if (auto* h = handleRect.get()) {
+        const int axis = vertical ? 1 : 0;
+        const float size = clamp01(handleSize);
+        const float start = (1.0f - size) * value;
+        h->anchorMin[axis] = start;
+        h->anchorMax[axis] = start + size;
+    }
+}
+
 PROWL_COMPONENT(Canvas) {
-    t.field("sortOrder", &Canvas::sortOrder);
+    t.field("sortOrder", &Canvas::sortOrder)
+        .field("scaleMode", &Canvas::scaleMode)
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("scaleFactor", &Canvas::scaleFactor);
 }
 
 PROWL_COMPONENT(RectTransform) {
-    t.field("size", &RectTransform::size);
+    t.field("size", &RectTransform::size)
+        .field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition);
 }
 
 PROWL_COMPONENT(Image) {
     t.field("sprite", &Image::sprite)
         .field("colour", &Image::colour)
-        .field("fillAmount", &Image::fillAmount);
+        .field("fillMethod", &Image::fillMethod)
+        .field("fillAmount", &Image::fillAmount)
+        .field("fillOrigin", &Image::fillOrigin)
+        .field("fillClockwise", &Image::fillClockwise)
+        .field("raycastTarget", &Image::raycastTarget);
 }
 
 PROWL_COMPONENT(Text) {
-    t.field("text", &Text::text).field("fontSize", &Text::fontSize).field("colour", &Text::colour);
+    t.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("colour", &Text::colour)
+        .field("alignment", &Text::alignment)
+        .field("bold", &Text::bold)
+        .field("wrap", &Text::wrap)
+        .field("lineSpacing", &Text::lineSpacing)
+        .field("raycastTarget", &Text::raycastTarget);
+}
+
+template <class T> static void selectableFields(TypeBuilder<T>& t) {
+    t.field("interactable", &T::interactable)
+        .field("normalColour", &T::normalColour)
+        .field("pressedColour", &T::pressedColour)
+        .field("disabledColour", &T::disabledColour);
+}
+
+PROWL_COMPONENT(Button) {
+    selectableFields(t);
+    t.field("onClick", &Button::onClick).op("Click", &Button::click);
+}
+
+PROWL_COMPONENT(Slider) {
+    selectableFields(t);
+    t.field("value", &Slider::value)
+        .field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("wholeNumbers", &Slider::wholeNumbers)
+        .field("vertical", &Slider::vertical)
+        .field("onValueChanged", &Slider::onValueChanged)
+        .field("fill", &Slider::fill)
+        .field("handle", &Slider::handleRect)
+        .op("SetValue", &Slider::setValue);
+}
+
+PROWL_COMPONENT(Scrollbar) {
+    selectableFields(t);
+    t.field("value", &Scrollbar::value)
+        .field("size", &Scrollbar::handleSize)
+        .field("vertical", &Scrollbar::vertical)
+        .field("onValueChanged", &Scrollbar::onValueChanged)
+        .field("handle", &Scrollbar::handleRect)
+        .op("SetValue", &Scrollbar::setValue);
+}
+
+PROWL_COMPONENT(Outline) {
+    t.field("colour", &Outline::colour).field("distance", &Outline::distance);
 }
 
 } // namespace engine

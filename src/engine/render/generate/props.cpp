@@ -51,10 +51,12 @@ MeshData makePineTree(int variant, float height, std::uint32_t seed) {
         float width; // bottom tier radius over height
         float snow;  // 0..1: how far down each tier the snow cap reaches
     };
-    static constexpr std::array<Style, kPineVariants> styles{{{3, 7.0f, 0.26f, 0.45f},
-                                                              {4, 9.0f, 0.22f, 0.35f},
-                                                              {5, 11.0f, 0.19f, 0.3f},
-                                                              {3, 6.0f, 0.3f, 0.6f}}};
+    // The tier above hides the top ~40% of each tier, so snow reaching ~60% down shows as a
+    // white band over each skirt.
+    static constexpr std::array<Style, kPineVariants> styles{{{3, 7.0f, 0.26f, 0.62f},
+                                                              {4, 9.0f, 0.22f, 0.6f},
+                                                              {5, 11.0f, 0.19f, 0.58f},
+                                                              {3, 6.0f, 0.3f, 0.75f}}};
     const Style& s = styles[static_cast<std::size_t>(((variant % kPineVariants) + kPineVariants) %
                                                      kPineVariants)];
     const float h = height > 0.0f ? height : s.height;
@@ -80,7 +82,7 @@ MeshData makePineTree(int variant, float height, std::uint32_t seed) {
             {0.0f, turn, 0.0f});
         // Snow cap: a slightly wider cone over the top of the tier.
         const float capH = tierH * s.snow;
-        const float capR = radius * jitter * s.snow * 1.1f;
+        const float capR = radius * jitter * s.snow * 1.08f;
         put(m, makeCone(capR, capH, 7, snow), {0.0f, top + tierH * 0.03f - capH * 0.5f, 0.0f},
             {0.0f, turn, 0.0f});
     }

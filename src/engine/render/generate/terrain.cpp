@@ -83,6 +83,9 @@ Vec4 terrainColour(const TerrainPalette& p, const Vec3& centre, const Vec3& n) {
         p.snowLine + 6.0f * perlinNoise(centre.x / 40.0f, centre.z / 40.0f, p.seed + 3);
     if (centre.y < p.waterLevel + 0.3f) {
         c = p.bed;
+    } else if (centre.y > snowLine && n.y > p.rockSlope - 0.25f) {
+        // High up, snow clings to all but the steepest faces.
+        c = p.snow;
     } else if (n.y < p.rockSlope) {
         c = n.y < p.rockSlope - 0.2f ? p.darkRock : p.rock;
     } else if (centre.y > snowLine) {
