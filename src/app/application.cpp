@@ -42,6 +42,22 @@ bool displayAvailable() {
     return (x && *x) || (wayland && *wayland) || (driver && *driver);
 }
 
+// The scene to open: the one asked for, else the first of the build order that is there, so a
+// content folder without a front end still starts its level.
+std::string startScene(const Options& options, const engine::ContentLibrary& content) {
+    if (options.sceneGiven || std::filesystem::exists(content.scenePath(options.scene))) {
+        return options.scene;
+    }
+    for (const auto& name : engine::SceneManager::buildOrder()) {
+        if (std::filesystem::exists(content.scenePath(name))) {
+            engine::log("prowl: no '" + options.scene + "' scene in the content; starting '" +
+                        name + "'");
+            return name;
+        }
+    }
+    return options.scene;
+}
+
 } // namespace
 
 struct Application::Parts {
@@ -91,9 +107,10 @@ int Application::run() {
                                 std::chrono::steady_clock::now().time_since_epoch().count());
     runtime.world().random().reseed(seed);
 
-    if (!runtime.scenes().loadNow(options_.scene)) {
+    const std::string scene = startScene(options_, runtime.content());
+    if (!runtime.scenes().loadNow(scene)) {
         std::fprintf(stderr, "prowl: the scene '%s' could not be loaded (see above)\n",
-                     options_.scene.c_str());
+                     scene.c_str());
         return 1;
     }
 

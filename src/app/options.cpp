@@ -71,6 +71,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.scene) || o.scene.empty()) {
                 return fail("--scene needs a scene name");
             }
+            o.sceneGiven = true;
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v) || !parseNumber(v, n) || n < 0) {

@@ -14,6 +14,7 @@ struct Options {
     bool checkContent = false;
     bool fullscreen = false;
     std::string scene = "MainMenu";
+    bool sceneGiven = false;
     std::optional<long long> frames; // run this many frames, then exit 0
     std::optional<float> frameTime;  // fixed frame time instead of the clock
     std::uint64_t seed = 0;          // 0: seeded from the clock
