@@ -1,5 +1,6 @@
 #include "engine/content/content_library.h"
 
+#include "engine/core/content_checks.h"
 #include "engine/core/decode.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -478,6 +479,8 @@ std::vector<std::string> ContentLibrary::checkAll() {
             problems.push_back(e.what());
         }
     }
+    auto others = ContentChecks::instance().run(root_);
+    problems.insert(problems.end(), others.begin(), others.end());
     return problems;
 }
 
