@@ -14,6 +14,7 @@
 #include "engine/render/window.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_commit_system.h"
+#include "engine/ui/ui_system.h"
 
 #include <SDL.h>
 
@@ -68,6 +69,8 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
     if (!window_) {
         render_->setScreenSize({options_.width, options_.height});
     }
+    ui_ = std::make_unique<UiSystem>();
+    ui_->attach(world_);
     commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
     world_.addSystem(commit_.get());
 
@@ -83,6 +86,7 @@ Runtime::~Runtime() {
     scenes_.reset();
     world_.removeSystem(commit_.get());
     settings_->commit();
+    ui_->detach(world_);
     render_->detach(world_);
     navigation_->uninstall(world_);
     animation_->detach(world_);
@@ -124,7 +128,7 @@ bool Runtime::frame(float dt) {
                 render_->addLine(line.from, line.to, Vec4(line.colour, 1.0f), false);
             }
         }
-        world_.drawGui();
+        ui_->drawGui(world_);
         render_->render();
         render_->present();
     }

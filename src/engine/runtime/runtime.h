@@ -19,6 +19,7 @@ class Renderer;
 class SceneManager;
 class SettingsStore;
 class SettingsCommitSystem;
+class UiSystem;
 class Window;
 
 struct RuntimeOptions {
@@ -51,6 +52,7 @@ public:
     PhysicsSystem& physics() { return *physics_; }
     NavigationSystem& navigation() { return *navigation_; }
     AudioSystem& audio() { return *audio_; }
+    UiSystem& ui() { return *ui_; }
     Window* window() { return window_.get(); }
     // False when a window was asked for and none could be made (logged).
     bool windowOk() const { return !options_.window || static_cast<bool>(window_); }
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<SettingsCommitSystem> commit_;
     std::unique_ptr<ContentLibrary> content_;
     std::unique_ptr<SceneManager> scenes_;
