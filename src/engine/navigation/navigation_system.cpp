@@ -69,6 +69,7 @@ bool NavigationSystem::rebuild() {
         a->crowdId_ = -1;
     }
     crowd_.reset();
+    builtRevision_ = sourcesRevision();
     NavMeshBuildInput all = input_;
     for (const NavGeometrySource* s : sources_)
         s->collectNavGeometry(all);
@@ -78,6 +79,13 @@ bool NavigationSystem::rebuild() {
     for (NavMeshAgent* a : agents_)
         place(*a);
     return crowd_->ready();
+}
+
+std::uint64_t NavigationSystem::sourcesRevision() const {
+    std::uint64_t sum = 0;
+    for (const NavGeometrySource* s : sources_)
+        sum += s->navGeometryRevision();
+    return sum;
 }
 
 void NavigationSystem::registerAgent(NavMeshAgent& agent) {
@@ -119,6 +127,8 @@ void NavigationSystem::place(NavMeshAgent& agent) {
 }
 
 void NavigationSystem::afterUpdate(World& /*world*/, float dt) {
+    if (!dirty_ && !mesh_.ready() && !sources_.empty() && sourcesRevision() != builtRevision_)
+        dirty_ = true;
     if (dirty_)
         rebuild();
     if (!crowd_)

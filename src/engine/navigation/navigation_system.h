@@ -14,8 +14,10 @@ class NavMeshAgent;
 
 // Owns the scene's navigation mesh and the crowd its agents walk in. The mesh is (re)built from
 // the geometry sources plus any input fed directly, on the first frame after a scene loads or
-// the settings change; agents then move each frame after update() and write their objects'
-// positions. Reach it with world.services().get<NavigationSystem>().
+// the settings change. While there is no mesh (nothing to walk on yet), a change in the sources
+// builds it; a mesh once built stays until the next load or requestRebuild(), so objects coming
+// and going in play cost no rebuild. Agents move each frame after update() and write their
+// objects' positions. Reach it with world.services().get<NavigationSystem>().
 class NavigationSystem : public System {
 public:
     explicit NavigationSystem(int maxAgents = 256);
@@ -52,6 +54,7 @@ public:
 
 private:
     void place(NavMeshAgent& agent);
+    std::uint64_t sourcesRevision() const;
     void writeBack(NavMeshAgent& agent, float dt);
 
     int maxAgents_;
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<NavMeshAgent*> agents_;
     bool dirty_ = false;
+    std::uint64_t builtRevision_ = 0; // sources' revision at the last build attempt
 };
 
 } // namespace engine

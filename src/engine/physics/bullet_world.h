@@ -93,6 +93,12 @@ struct PhysicsWorld::Impl {
     bool pairAllowed(const Body& a, const Body& b) const;
     bool ignored(const Body& a, const Body& b) const;
     void scanTriggers();
+    // Counts a change to the static solid world when `b` is part of it.
+    void touchStatic(const Body& b) {
+        if (b.type == BodyType::Static && !b.trigger && !b.mover) {
+            ++staticRevision;
+        }
+    }
 
     PhysicsLayers layers;
     btVector3 gravity;
@@ -106,6 +112,7 @@ struct PhysicsWorld::Impl {
     std::deque<Body> bodies{1}; // slot 0 unused; a deque so bodies never move
     std::vector<std::uint32_t> freeSlots;
     std::size_t liveCount = 0;
+    std::uint64_t staticRevision = 0;
     // Bodies added since the broadphase trees were last rebuilt, and steps since then.
     std::size_t addedSinceOptimize = 0;
     int stepsSinceAdd = 0;

@@ -11,7 +11,7 @@
 namespace engine {
 
 PhysicsSystem::PhysicsSystem(const PhysicsSettings& settings)
-    : physics_(std::make_shared<PhysicsWorld>(settings)) {}
+    : physics_(std::make_shared<PhysicsWorld>(settings)), settings_(settings) {}
 
 PhysicsSystem::~PhysicsSystem() = default;
 
@@ -59,6 +59,41 @@ void PhysicsSystem::fixedStep(World& world, float dt) {
         }
     }
     deliver(world, physics_->takeTriggerEvents());
+}
+
+namespace {
+
+// The scene's layer names, every pair colliding, plus the scene's "ignore" pairs when given.
+nlohmann::json layerTable(const nlohmann::json* ignore) {
+    nlohmann::json table = nlohmann::json::object();
+    table["layers"] = nlohmann::json::array();
+    for (std::size_t i = 0; i < LayerNames::instance().count(); ++i) {
+        table["layers"].push_back(LayerNames::instance().name(static_cast<int>(i)));
+    }
+    if (ignore) {
+        table["ignore"] = *ignore;
+    }
+    return table;
+}
+
+} // namespace
+
+void PhysicsSystem::sectionApplied() {
+    resetPending_ = false;
+    physics_->setGravity(settings_.gravity);
+}
+
+void PhysicsSystem::sceneUnloading(World&) {
+    resetPending_ = true;
+}
+
+void PhysicsSystem::sceneLoaded(World&) {
+    if (!resetPending_) {
+        return;
+    }
+    resetPending_ = false;
+    physics_->loadLayers(layerTable(nullptr));
+    physics_->setGravity(settings_.gravity);
 }
 
 void PhysicsSystem::deliver(World& world, const std::vector<TriggerEvent>& events) {
@@ -119,15 +154,10 @@ void applySection(World& world, const nlohmann::json& j) {
         log("physics: scene has a physics block but the world runs no physics");
         return;
     }
-    nlohmann::json table = nlohmann::json::object();
-    table["layers"] = nlohmann::json::array();
-    for (std::size_t i = 0; i < LayerNames::instance().count(); ++i) {
-        table["layers"].push_back(LayerNames::instance().name(static_cast<int>(i)));
+    if (auto* system = world.services().get<PhysicsSystem>()) {
+        system->sectionApplied();
     }
-    if (j.contains("ignore")) {
-        table["ignore"] = j["ignore"];
-    }
-    physics->loadLayers(table);
+    physics->loadLayers(layerTable(j.contains("ignore") ? &j["ignore"] : nullptr));
     if (j.contains("gravity") && j["gravity"].is_array() && j["gravity"].size() == 3) {
         physics->setGravity({j["gravity"][0].get<float>(), j["gravity"][1].get<float>(),
                              j["gravity"][2].get<float>()});

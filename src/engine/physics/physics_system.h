@@ -29,6 +29,12 @@ public:
     std::weak_ptr<PhysicsWorld> weak() const { return physics_; }
 
     void fixedStep(World& world, float dt) override;
+    // A replaced scene's layer table and gravity do not outlive it: a scene without a physics
+    // block gets every layer colliding with every other, its layer names and normal gravity.
+    void sceneUnloading(World& world) override;
+    void sceneLoaded(World& world) override;
+    // The scene file's physics block is being applied: it replaces the defaults.
+    void sectionApplied();
 
     // How far the frame is between the last fixed step and the next (0..1), for drawing
     // dynamic bodies at interpolated poses.
@@ -42,6 +48,8 @@ public:
 private:
     std::shared_ptr<PhysicsWorld> physics_;
     std::vector<Handle<Collider>> colliders_;
+    PhysicsSettings settings_;
+    bool resetPending_ = false;
 };
 
 } // namespace engine

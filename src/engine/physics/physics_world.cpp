@@ -124,6 +124,7 @@ void PhysicsWorld::Impl::addToWorld(Body& b) {
         b.object->setGravity(btVector3(0, 0, 0));
     }
     b.inWorld = true;
+    touchStatic(b);
     ++addedSinceOptimize;
     stepsSinceAdd = 0;
 }
@@ -134,6 +135,7 @@ void PhysicsWorld::Impl::removeFromWorld(Body& b) {
     }
     world->removeRigidBody(b.object.get());
     b.inWorld = false;
+    touchStatic(b);
     dropTriggerPairs(b);
 }
 
@@ -403,6 +405,7 @@ void PhysicsWorld::setType(BodyId id, BodyType type) {
         impl_->world->removeRigidBody(b->object.get());
         b->inWorld = false;
     }
+    impl_->touchStatic(*b);
     b->type = type;
     impl_->applyMassAndType(*b);
     if (was) {
@@ -426,7 +429,9 @@ void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
         return;
     }
     impl_->dropTriggerPairs(*b);
+    impl_->touchStatic(*b);
     b->trigger = trigger;
+    impl_->touchStatic(*b);
     impl_->applyMassAndType(*b);
     impl_->refilter(*b);
 }
@@ -508,6 +513,7 @@ void PhysicsWorld::setPose(BodyId id, const Vec3& position, const Quat& rotation
     }
     if (b->inWorld) {
         impl_->world->updateSingleAabb(&o);
+        impl_->touchStatic(*b);
     }
 }
 
@@ -783,6 +789,26 @@ void PhysicsWorld::setMoverLimits(BodyId id, float slopeLimit, float stepOffset,
     m.slopeLimit = std::clamp(std::isfinite(slopeLimit) ? slopeLimit : 45.0f, 0.0f, 90.0f);
     m.stepOffset = std::clamp(std::isfinite(stepOffset) ? stepOffset : 0.0f, 0.0f, m.height);
     m.skinWidth = std::clamp(std::isfinite(skinWidth) ? skinWidth : 0.01f, 0.001f, m.radius);
+}
+
+} // namespace engine
+
+namespace engine {
+
+void PhysicsWorld::staticShapes(std::vector<StaticShape>& out) const {
+    out.clear();
+    for (const Body& b : impl_->bodies) {
+        if (!b.alive || !b.inWorld || b.type != BodyType::Static || b.trigger || b.mover) {
+            continue;
+        }
+        const btTransform& pose = b.object->getWorldTransform();
+        out.push_back({impl_->idOf(b), &b.desc, fromBt(pose.getOrigin()),
+                       fromBt(pose.getRotation()), b.layer});
+    }
+}
+
+std::uint64_t PhysicsWorld::staticRevision() const {
+    return impl_->staticRevision;
 }
 
 } // namespace engine

@@ -118,6 +118,16 @@ struct DebugLine {
     Vec3 colour{1.0f};
 };
 
+// A static solid body (no trigger, no mover) as other modules see it: the navigation mesh is
+// built from these. `shape` stays valid until the body changes or goes away.
+struct StaticShape {
+    BodyId body;
+    const ShapeDesc* shape = nullptr;
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int layer = 0;
+};
+
 struct PhysicsSettings {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
 };
@@ -215,6 +225,11 @@ public:
     std::vector<BodyId> overlapSphere(const Vec3& center, float radius,
                                       std::uint32_t layerMask = kAllLayers,
                                       TriggerQuery triggers = TriggerQuery::Ignore) const;
+
+    // Every enabled static solid body, in creation order.
+    void staticShapes(std::vector<StaticShape>& out) const;
+    // Changes whenever a static solid body is added, removed, switched, moved or reshaped.
+    std::uint64_t staticRevision() const;
 
     // Outline of every enabled collider (and trigger) as coloured segments. With a radius > 0
     // only what lies within it of `center` is drawn, terrain included.

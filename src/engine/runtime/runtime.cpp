@@ -12,6 +12,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/runtime/physics_nav_source.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_commit_system.h"
 #include "engine/ui/ui_system.h"
@@ -60,6 +61,9 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
     physics_->attach(world_);
     navigation_ = std::make_unique<NavigationSystem>();
     navigation_->install(world_);
+    // The scene's static colliders are what the navigation mesh is built from.
+    navSource_ = std::make_unique<PhysicsNavSource>(physics_->physics());
+    navigation_->addSource(navSource_.get());
     animation_ = std::make_unique<AnimationSystem>();
     animation_->attach(world_);
     audio_ = std::make_unique<AudioSystem>(options_.audio && window_);
@@ -88,6 +92,7 @@ Runtime::~Runtime() {
     settings_->commit();
     ui_->detach(world_);
     render_->detach(world_);
+    navigation_->removeSource(navSource_.get());
     navigation_->uninstall(world_);
     animation_->detach(world_);
     physics_->detach(world_);

@@ -13,6 +13,7 @@ class AudioSystem;
 class ContentLibrary;
 class Input;
 class NavigationSystem;
+class PhysicsNavSource;
 class PhysicsSystem;
 class RenderSystem;
 class Renderer;
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<NavigationSystem> navigation_;
+    std::unique_ptr<PhysicsNavSource> navSource_;
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<RenderSystem> render_;
