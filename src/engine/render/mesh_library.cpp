@@ -85,6 +85,9 @@ std::optional<MeshData> generateNamedMesh(std::string_view name) {
     if (base == "rock") {
         return makeRock(1.0f, static_cast<std::uint32_t>(arg));
     }
+    if (base == "grass") {
+        return makeGrassTuft(static_cast<std::uint32_t>(arg + 1));
+    }
     if (base == "den") {
         return makeDen();
     }
@@ -164,6 +167,17 @@ void MeshLibrary::define(const std::string& name, MeshData mesh) {
         return;
     }
     e.data = std::make_shared<const MeshData>(std::move(mesh));
+}
+
+void MeshLibrary::remove(const std::string& name) {
+    const auto it = entries_.find(name);
+    if (it == entries_.end()) {
+        return;
+    }
+    if (renderer_ != nullptr && it->second.gpu != 0) {
+        renderer_->destroyMesh(it->second.gpu);
+    }
+    entries_.erase(it);
 }
 
 bool MeshLibrary::contains(std::string_view name) const {

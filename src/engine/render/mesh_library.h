@@ -17,9 +17,10 @@ class Renderer;
 //   primitives  "box" (1 m cube), "sphere" (1 m across), "icosphere", "capsule" (0.5 m radius,
 //               2 m tall), "cylinder" (0.5 m radius, 2 m tall), "cone" (0.5 m radius, 1 m),
 //               "plane" (10 x 10 m, facing up), "quad" (1 x 1 m, facing up)
-//   scenery     "pine[:variant]", "rock[:seed]", "den", "truck", "cage", "post", "tent", "meat"
-//   models      "model:<kind>[:<variant>]" all parts merged, "model:<kind>[:<variant>]/<part>"
-//   your own    anything given to define() (terrain chunks, meshes built in code)
+//   scenery     "pine[:variant]", "rock[:seed]", "grass[:seed]", "den", "truck", "cage", "post",
+//   "tent", "meat" models      "model:<kind>[:<variant>]" all parts merged,
+//   "model:<kind>[:<variant>]/<part>" your own    anything given to define() (terrain chunks,
+//   meshes built in code)
 // Without a renderer (headless) the CPU meshes still resolve; gpu() then gives 0.
 class MeshLibrary {
 public:
@@ -32,6 +33,8 @@ public:
     // Adds or replaces a named mesh.
     void define(const std::string& name, MeshData mesh);
     bool contains(std::string_view name) const;
+    // Forgets a mesh and frees its GPU copy; a later use generates it again if it has a name.
+    void remove(const std::string& name);
 
 private:
     struct Entry {

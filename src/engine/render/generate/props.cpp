@@ -344,3 +344,26 @@ MeshData makeMeat() {
 }
 
 } // namespace engine
+
+namespace engine {
+
+MeshData makeGrassTuft(std::uint32_t seed) {
+    // Dry winter grass poking through the snow: a few thin leaning blades.
+    const Vec4 straw{0.62f, 0.58f, 0.36f, 1.0f};
+    MeshData m;
+    const int blades = 5 + static_cast<int>(hash2(1, 1, seed) * 3.0f);
+    for (int i = 0; i < blades; ++i) {
+        const float turn = 360.0f * (static_cast<float>(i) + hash2(i, 2, seed)) / blades;
+        const float lean = 12.0f + 22.0f * hash2(i, 3, seed);
+        const float h = 0.35f + 0.3f * hash2(i, 4, seed);
+        const Vec4 c = shade(straw, 0.8f + 0.35f * hash2(i, 5, seed));
+        const Mat4 base = glm::rotate(Mat4{1.0f}, glm::radians(turn), Vec3{0.0f, 1.0f, 0.0f}) *
+                          glm::translate(Mat4{1.0f}, Vec3{0.0f, 0.0f, 0.05f}) *
+                          glm::rotate(Mat4{1.0f}, glm::radians(lean), Vec3{1.0f, 0.0f, 0.0f}) *
+                          glm::translate(Mat4{1.0f}, Vec3{0.0f, h * 0.5f, 0.0f});
+        m.append(makeCone(0.025f, h, 3, c), base);
+    }
+    return finish(std::move(m));
+}
+
+} // namespace engine

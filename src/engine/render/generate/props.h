@@ -25,6 +25,8 @@ MeshData makeCage();
 MeshData makeMarkerPost(const Vec4& colour = {0.95f, 0.55f, 0.1f, 1.0f});
 // Ridge tent 2.4 m long along Z, door at +Z.
 MeshData makeTent(const Vec4& canvas = {0.55f, 0.5f, 0.36f, 1.0f});
+// A tuft of dry grass blades about 0.5 m tall.
+MeshData makeGrassTuft(std::uint32_t seed = 1);
 // A chunk of meat on the bone, about 0.5 m long: the food points.
 MeshData makeMeat();
 

@@ -1,0 +1,295 @@
+#include "engine/runtime/prop_scatter.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/registry.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/navigation/navigation_system.h"
+#include "engine/physics/shaped_colliders.h"
+#include "engine/render/generate/noise.h"
+#include "engine/render/instanced_props.h"
+#include "engine/runtime/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <unordered_map>
+
+namespace engine {
+
+PROWL_COMPONENT(PropScatter) {
+    t.field("meshes", &PropScatter::meshes_)
+        .field("count", &PropScatter::count_)
+        .field("area", &PropScatter::area_)
+        .field("seed", &PropScatter::seed_)
+        .field("spacing", &PropScatter::spacing_)
+        .field("scale", &PropScatter::scale_)
+        .field("minHeight", &PropScatter::minHeight_)
+        .field("maxHeight", &PropScatter::maxHeight_)
+        .field("maxSlope", &PropScatter::maxSlope_)
+        .field("avoidWater", &PropScatter::avoidWater_)
+        .field("clustering", &PropScatter::clustering_)
+        .field("exclude", &PropScatter::exclude_)
+        .field("collider", &PropScatter::collider_)
+        .field("colliderRadius", &PropScatter::colliderRadius_)
+        .field("colliderHeight", &PropScatter::colliderHeight_)
+        .field("navigation", &PropScatter::navigation_)
+        .field("sink", &PropScatter::sink_)
+        .field("material", &PropScatter::material_)
+        .field("castShadows", &PropScatter::castShadows_)
+        .field("cellSize", &PropScatter::cellSize_);
+}
+
+namespace {
+
+// Copies already placed, bucketed by spacing-sized cells, to refuse ones that stand too close.
+class SpacingGrid {
+public:
+    explicit SpacingGrid(float spacing) : spacing_(spacing) {}
+
+    bool free(float x, float z) const {
+        if (spacing_ <= 0.0f) {
+            return true;
+        }
+        const int cx = cell(x), cz = cell(z);
+        for (int dz = -1; dz <= 1; ++dz) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const auto it = cells_.find(key(cx + dx, cz + dz));
+                if (it == cells_.end()) {
+                    continue;
+                }
+                for (const Vec2& p : it->second) {
+                    if (glm::distance(p, Vec2{x, z}) < spacing_) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    }
+    void add(float x, float z) {
+        if (spacing_ > 0.0f) {
+            cells_[key(cell(x), cell(z))].push_back({x, z});
+        }
+    }
+
+private:
+    int cell(float v) const { return static_cast<int>(std::floor(v / spacing_)); }
+    static std::int64_t key(int x, int z) {
+        return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z);
+    }
+    float spacing_;
+    std::unordered_map<std::int64_t, std::vector<Vec2>> cells_;
+};
+
+class TerrainGround : public ScatterGround {
+public:
+    explicit TerrainGround(Terrain* terrain) : terrain_(terrain) {}
+    float height(float x, float z) override { return terrain_ ? terrain_->heightAt(x, z) : 0.0f; }
+    Vec3 normal(float x, float z) override {
+        return terrain_ ? terrain_->normalAt(x, z) : Vec3{0.0f, 1.0f, 0.0f};
+    }
+    bool water(float x, float z) override { return terrain_ && terrain_->isWater(x, z); }
+
+private:
+    Terrain* terrain_;
+};
+
+} // namespace
+
+std::vector<ScatterInstance> scatterInstances(const PropScatter& f, const Vec4& area,
+                                              ScatterGround& ground) {
+    std::vector<ScatterInstance> out;
+    if (f.meshes_.empty() || f.count_ <= 0) {
+        return out;
+    }
+    Random rng(static_cast<std::uint64_t>(static_cast<std::uint32_t>(f.seed_)) * 2654435761u + 1u);
+    const float minSlopeY = std::cos(glm::radians(std::clamp(f.maxSlope_, 0.0f, 90.0f)));
+    const float lo = std::min(f.scale_.x, f.scale_.y), hi = std::max(f.scale_.x, f.scale_.y);
+    const float clustering = std::clamp(f.clustering_, 0.0f, 1.0f);
+    SpacingGrid spacing(f.spacing_);
+    const int variants = static_cast<int>(f.meshes_.size());
+    out.reserve(static_cast<std::size_t>(f.count_));
+    for (int i = 0; i < f.count_; ++i) {
+        // Every try draws the same numbers whether it is kept or not, so one refusal does not
+        // shift every later copy.
+        const float x = rng.range(area.x, area.z);
+        const float z = rng.range(area.y, area.w);
+        const float yaw = rng.range(0.0f, 360.0f);
+        const float scale = rng.range(lo, hi);
+        const int variant = rng.range(0, variants);
+        const float keep = rng.value();
+        if (clustering > 0.0f) {
+            const float patch =
+                valueNoise(x / 40.0f, z / 40.0f, static_cast<std::uint32_t>(f.seed_) * 7919u + 3u);
+            // Patchy ground: the higher the clustering, the more of the gaps stay open.
+            if (keep > std::clamp((patch - clustering * 0.6f) / (1.0f - clustering * 0.6f) * 1.6f,
+                                  0.0f, 1.0f)) {
+                continue;
+            }
+        }
+        bool excluded = false;
+        for (const ScatterExclusion& e : f.exclude_) {
+            if (glm::distance(Vec2{x, z}, e.center) < e.radius) {
+                excluded = true;
+                break;
+            }
+        }
+        if (excluded || !spacing.free(x, z)) {
+            continue;
+        }
+        const float h = ground.height(x, z);
+        if (h < f.minHeight_ || h > f.maxHeight_ || ground.normal(x, z).y < minSlopeY) {
+            continue;
+        }
+        if (f.avoidWater_) {
+            // Keep clear of the banks too, not only the open water.
+            const float r = 3.0f;
+            if (ground.water(x, z) || ground.water(x + r, z) || ground.water(x - r, z) ||
+                ground.water(x, z + r) || ground.water(x, z - r)) {
+                continue;
+            }
+        }
+        spacing.add(x, z);
+        out.push_back({variant, {x, h - f.sink_ * scale, z}, yaw, scale});
+    }
+    return out;
+}
+
+void PropScatter::awake() {
+    build();
+    if (navigation_ && collider_ != ScatterCollider::None) {
+        if (auto* nav = world().services().get<NavigationSystem>()) {
+            nav->addSource(this);
+            navRegistered_ = true;
+        }
+    }
+}
+
+void PropScatter::onDestroy() {
+    if (navRegistered_) {
+        if (auto* nav = world().services().get<NavigationSystem>()) {
+            nav->removeSource(this);
+        }
+        navRegistered_ = false;
+    }
+}
+
+void PropScatter::rebuild() {
+    build();
+    if (navRegistered_) {
+        if (auto* nav = world().services().get<NavigationSystem>()) {
+            nav->requestRebuild();
+        }
+    }
+}
+
+void PropScatter::clearChildren() {
+    for (Handle<GameObject>& child : children_) {
+        if (GameObject* o = child.get()) {
+            world().destroy(*o);
+        }
+    }
+    children_.clear();
+}
+
+void PropScatter::build() {
+    clearChildren();
+    Terrain* terrain = Terrain::main(world());
+    Vec4 area = area_;
+    if (area.x == area.z || area.y == area.w) {
+        if (terrain != nullptr) {
+            const HeightField& f = terrain->field();
+            const Vec3 o = terrain->transform().position() + f.origin;
+            area = {o.x, o.z, o.x + f.extent().x, o.z + f.extent().y};
+        } else {
+            area = {-50.0f, -50.0f, 50.0f, 50.0f};
+        }
+    }
+    if (meshes_.empty()) {
+        log("PropScatter on " + gameObject().path() + ": no meshes to scatter");
+    }
+    TerrainGround ground(terrain);
+    instances_ = scatterInstances(*this, area, ground);
+
+    // Drawn in world space: the children sit at the origin whatever this object's placement.
+    const Mat4 toLocal = glm::inverse(transform().localToWorld());
+    std::vector<std::vector<Mat4>> byVariant(meshes_.size());
+    for (const ScatterInstance& s : instances_) {
+        const Mat4 m = glm::translate(Mat4{1.0f}, s.position) *
+                       glm::rotate(Mat4{1.0f}, glm::radians(s.yaw), Vec3{0.0f, 1.0f, 0.0f}) *
+                       glm::scale(Mat4{1.0f}, Vec3{s.scale});
+        byVariant[static_cast<std::size_t>(s.variant)].push_back(toLocal * m);
+    }
+    for (std::size_t v = 0; v < meshes_.size(); ++v) {
+        if (byVariant[v].empty()) {
+            continue;
+        }
+        GameObject& child = world().createObject(meshes_[v], &transform());
+        child.setLayer(gameObject().layer());
+        auto& props = child.addComponent<InstancedProps>();
+        props.mesh_ = meshes_[v];
+        props.material_ = material_;
+        props.castShadows_ = castShadows_;
+        props.cellSize_ = cellSize_;
+        props.setTransforms(byVariant[v]);
+        children_.push_back(child.handle());
+    }
+
+    if (collider_ == ScatterCollider::None || instances_.empty()) {
+        return;
+    }
+    // One static compound body per cell keeps the broadphase small and queries local.
+    const float cell = std::max(cellSize_, 8.0f);
+    std::map<std::pair<int, int>, std::vector<const ScatterInstance*>> cells;
+    for (const ScatterInstance& s : instances_) {
+        cells[{static_cast<int>(std::floor(s.position.x / cell)),
+               static_cast<int>(std::floor(s.position.z / cell))}]
+            .push_back(&s);
+    }
+    for (const auto& [key, list] : cells) {
+        const Vec3 centre{(static_cast<float>(key.first) + 0.5f) * cell, 0.0f,
+                          (static_cast<float>(key.second) + 0.5f) * cell};
+        std::vector<ColliderPart> parts;
+        parts.reserve(list.size());
+        for (const ScatterInstance* s : list) {
+            ColliderPart p;
+            const float r = colliderRadius_ * s->scale;
+            if (collider_ == ScatterCollider::Trunk) {
+                p.shape = "capsule";
+                p.radius = r;
+                p.height = std::max(colliderHeight_ * s->scale, 2.0f * r);
+                p.center = s->position - centre + Vec3{0.0f, 0.5f * p.height, 0.0f};
+            } else {
+                p.shape = "sphere";
+                p.radius = r;
+                p.center = s->position - centre + Vec3{0.0f, r * 0.5f, 0.0f};
+            }
+            parts.push_back(p);
+        }
+        GameObject& body = world().createObject(gameObject().name() + " colliders", &transform());
+        body.setLayer(gameObject().layer());
+        body.transform().setPosition(centre);
+        // Shapes first, body after: an empty compound would be refused.
+        body.setActive(false);
+        body.addComponent<CompoundCollider>().setParts(std::move(parts));
+        body.setActive(true);
+        children_.push_back(body.handle());
+    }
+}
+
+void PropScatter::collectNavGeometry(NavMeshBuildInput& out) const {
+    if (collider_ == ScatterCollider::None) {
+        return;
+    }
+    for (const ScatterInstance& s : instances_) {
+        const float r = colliderRadius_ * s.scale;
+        const float h = collider_ == ScatterCollider::Trunk ? colliderHeight_ * s.scale : r * 1.5f;
+        out.addBox(s.position + Vec3{0.0f, 0.5f * h, 0.0f}, Vec3{r, 0.5f * h, r});
+    }
+}
+
+} // namespace engine

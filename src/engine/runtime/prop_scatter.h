@@ -1,0 +1,109 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/decode.h"
+#include "engine/navigation/nav_geometry_source.h"
+#include "engine/render/material_spec.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A round area kept free of scattered props (the den's clearing, the camp, a path).
+struct ScatterExclusion {
+    Vec2 center{0.0f}; // world x, z
+    float radius = 10.0f;
+
+    static void describe(RecordBuilder<ScatterExclusion>& r) {
+        r.field("center", &ScatterExclusion::center).field("radius", &ScatterExclusion::radius);
+    }
+};
+
+enum class ScatterCollider { None, Trunk, Rock };
+template <> struct EnumNames<ScatterCollider> {
+    static constexpr const char* names[] = {"none", "trunk", "rock"};
+};
+
+struct ScatterInstance {
+    int variant = 0; // index into the meshes
+    Vec3 position{0.0f};
+    float yaw = 0.0f; // degrees
+    float scale = 1.0f;
+};
+
+// Scatters copies of a few meshes over the world's Terrain (a forest, boulders, grass) from a
+// seed: the same fields and terrain give the same places on every run and machine. Each mesh
+// is drawn as InstancedProps on a child object; trunks and rocks get static colliders grouped
+// per cell (one compound body each) and block the navigation mesh.
+//
+// Scene fields (all optional but "meshes"):
+//   "meshes"        MeshLibrary names, one picked at random per copy   e.g. ["pine:0", "pine:1"]
+//   "count"         copies tried; fewer stand where the rules refuse   default 100
+//   "area"          [x0, z0, x1, z1] world rectangle                   default the terrain
+//   "seed"                                                             default 1
+//   "spacing"       least distance between two copies, metres          default 0
+//   "scale"         [min, max] uniform scale                           default [1, 1]
+//   "minHeight", "maxHeight"  ground height range, metres              default any
+//   "maxSlope"      steepest ground, degrees                           default 35
+//   "avoidWater"    none in or at the edge of water                    default true
+//   "clustering"    0 even, towards 1 copies gather in patches         default 0
+//   "exclude"       [{"center": [x, z], "radius": r}, ...]
+//   "collider"      "none", "trunk" (upright capsule) or "rock" (sphere) default "none"
+//   "colliderRadius", "colliderHeight"  at scale 1                     default 0.3, 4
+//   "navigation"    colliders also block the navigation mesh           default true
+//   "sink"          metres pushed into the ground at scale 1           default 0.1
+//   "material", "castShadows", "cellSize" as InstancedProps
+// The copies are placed in awake, so their colliders exist before the first physics step.
+class PropScatter : public Component, public NavGeometrySource {
+public:
+    void awake() override;
+    void onDestroy() override;
+    void collectNavGeometry(NavMeshBuildInput& out) const override;
+
+    // Where the copies stand (world space), in placement order.
+    const std::vector<ScatterInstance>& instances() const { return instances_; }
+    // Places again from the fields (after changing them in code).
+    void rebuild();
+
+    std::vector<std::string> meshes_;
+    int count_ = 100;
+    Vec4 area_{0.0f};
+    int seed_ = 1;
+    float spacing_ = 0.0f;
+    Vec2 scale_{1.0f, 1.0f};
+    float minHeight_ = -1e9f;
+    float maxHeight_ = 1e9f;
+    float maxSlope_ = 35.0f;
+    bool avoidWater_ = true;
+    float clustering_ = 0.0f;
+    std::vector<ScatterExclusion> exclude_;
+    ScatterCollider collider_ = ScatterCollider::None;
+    float colliderRadius_ = 0.3f;
+    float colliderHeight_ = 4.0f;
+    bool navigation_ = true;
+    float sink_ = 0.1f;
+    MaterialSpec material_;
+    bool castShadows_ = true;
+    float cellSize_ = 64.0f;
+
+private:
+    void build();
+    void clearChildren();
+
+    std::vector<ScatterInstance> instances_;
+    std::vector<Handle<GameObject>> children_;
+    bool navRegistered_ = false;
+};
+
+// The placement rules alone, for tests and tools: the instances for these fields over `ground`.
+struct ScatterGround {
+    virtual ~ScatterGround() = default;
+    virtual float height(float x, float z) = 0;
+    virtual Vec3 normal(float x, float z) = 0;
+    virtual bool water(float x, float z) = 0;
+};
+std::vector<ScatterInstance> scatterInstances(const PropScatter& fields, const Vec4& area,
+                                              ScatterGround& ground);
+
+} // namespace engine
