@@ -6,7 +6,6 @@
 #include "engine/core/registry.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/navigation/navigation_system.h"
 #include "engine/physics/shaped_colliders.h"
 #include "engine/render/generate/noise.h"
 #include "engine/render/instanced_props.h"
@@ -36,7 +35,6 @@ PROWL_COMPONENT(PropScatter) {
         .field("collider", &PropScatter::collider_)
         .field("colliderRadius", &PropScatter::colliderRadius_)
         .field("colliderHeight", &PropScatter::colliderHeight_)
-        .field("navigation", &PropScatter::navigation_)
         .field("sink", &PropScatter::sink_)
         .field("material", &PropScatter::material_)
         .field("castShadows", &PropScatter::castShadows_)
@@ -161,30 +159,10 @@ std::vector<ScatterInstance> scatterInstances(const PropScatter& f, const Vec4& 
 
 void PropScatter::awake() {
     build();
-    if (navigation_ && collider_ != ScatterCollider::None) {
-        if (auto* nav = world().services().get<NavigationSystem>()) {
-            nav->addSource(this);
-            navRegistered_ = true;
-        }
-    }
-}
-
-void PropScatter::onDestroy() {
-    if (navRegistered_) {
-        if (auto* nav = world().services().get<NavigationSystem>()) {
-            nav->removeSource(this);
-        }
-        navRegistered_ = false;
-    }
 }
 
 void PropScatter::rebuild() {
     build();
-    if (navRegistered_) {
-        if (auto* nav = world().services().get<NavigationSystem>()) {
-            nav->requestRebuild();
-        }
-    }
 }
 
 void PropScatter::clearChildren() {
@@ -278,17 +256,6 @@ void PropScatter::build() {
         body.addComponent<CompoundCollider>().setParts(std::move(parts));
         body.setActive(true);
         children_.push_back(body.handle());
-    }
-}
-
-void PropScatter::collectNavGeometry(NavMeshBuildInput& out) const {
-    if (collider_ == ScatterCollider::None) {
-        return;
-    }
-    for (const ScatterInstance& s : instances_) {
-        const float r = colliderRadius_ * s.scale;
-        const float h = collider_ == ScatterCollider::Trunk ? colliderHeight_ * s.scale : r * 1.5f;
-        out.addBox(s.position + Vec3{0.0f, 0.5f * h, 0.0f}, Vec3{r, 0.5f * h, r});
     }
 }
 

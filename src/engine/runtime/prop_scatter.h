@@ -2,7 +2,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/decode.h"
-#include "engine/navigation/nav_geometry_source.h"
 #include "engine/render/material_spec.h"
 
 #include <string>
@@ -35,7 +34,7 @@ struct ScatterInstance {
 // Scatters copies of a few meshes over the world's Terrain (a forest, boulders, grass) from a
 // seed: the same fields and terrain give the same places on every run and machine. Each mesh
 // is drawn as InstancedProps on a child object; trunks and rocks get static colliders grouped
-// per cell (one compound body each) and block the navigation mesh.
+// per cell (one compound body each), which the navigation mesh then walks round.
 //
 // Scene fields (all optional but "meshes"):
 //   "meshes"        MeshLibrary names, one picked at random per copy   e.g. ["pine:0", "pine:1"]
@@ -51,15 +50,12 @@ struct ScatterInstance {
 //   "exclude"       [{"center": [x, z], "radius": r}, ...]
 //   "collider"      "none", "trunk" (upright capsule) or "rock" (sphere) default "none"
 //   "colliderRadius", "colliderHeight"  at scale 1                     default 0.3, 4
-//   "navigation"    colliders also block the navigation mesh           default true
 //   "sink"          metres pushed into the ground at scale 1           default 0.1
 //   "material", "castShadows", "cellSize" as InstancedProps
 // The copies are placed in awake, so their colliders exist before the first physics step.
-class PropScatter : public Component, public NavGeometrySource {
+class PropScatter : public Component {
 public:
     void awake() override;
-    void onDestroy() override;
-    void collectNavGeometry(NavMeshBuildInput& out) const override;
 
     // Where the copies stand (world space), in placement order.
     const std::vector<ScatterInstance>& instances() const { return instances_; }
@@ -81,7 +77,6 @@ public:
     ScatterCollider collider_ = ScatterCollider::None;
     float colliderRadius_ = 0.3f;
     float colliderHeight_ = 4.0f;
-    bool navigation_ = true;
     float sink_ = 0.1f;
     MaterialSpec material_;
     bool castShadows_ = true;
@@ -93,7 +88,6 @@ private:
 
     std::vector<ScatterInstance> instances_;
     std::vector<Handle<GameObject>> children_;
-    bool navRegistered_ = false;
 };
 
 // The placement rules alone, for tests and tools: the instances for these fields over `ground`.

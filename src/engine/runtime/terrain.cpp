@@ -5,7 +5,6 @@
 #include "engine/core/registry.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/navigation/navigation_system.h"
 #include "engine/physics/shaped_colliders.h"
 #include "engine/render/generate/noise.h"
 #include "engine/render/mesh_renderer.h"
@@ -30,7 +29,6 @@ PROWL_COMPONENT(Terrain) {
         .field("water", &Terrain::water_)
         .field("waterColour", &Terrain::waterColour_)
         .field("collider", &Terrain::collider_)
-        .field("navigation", &Terrain::navigation_)
         .field("castShadows", &Terrain::castShadows_);
 }
 
@@ -120,21 +118,9 @@ void Terrain::awake() {
     if (collider_) {
         buildCollider();
     }
-    if (navigation_) {
-        if (auto* nav = world().services().get<NavigationSystem>()) {
-            nav->addSource(this);
-            navRegistered_ = true;
-        }
-    }
 }
 
 void Terrain::onDestroy() {
-    if (navRegistered_) {
-        if (auto* nav = world().services().get<NavigationSystem>()) {
-            nav->removeSource(this);
-        }
-        navRegistered_ = false;
-    }
     // The meshes belong to this terrain alone; a reloaded scene makes its own.
     if (auto* render = world().services().get<RenderSystem>()) {
         for (const std::string& name : chunkMeshes_) {
@@ -226,19 +212,6 @@ void Terrain::buildMeshes() {
     m.colour = waterColour_;
     m.transparent = waterColour_.a < 0.999f;
     r.setMaterials({m});
-}
-
-void Terrain::collectNavGeometry(NavMeshBuildInput& out) const {
-    if (!built_ || !field_.valid()) {
-        return;
-    }
-    NavHeightGrid grid;
-    grid.width = field_.width;
-    grid.depth = field_.depth;
-    grid.cellSize = field_.cellSize;
-    grid.origin = origin() + field_.origin;
-    grid.heights = field_.heights;
-    out.heightGrids.push_back(std::move(grid));
 }
 
 } // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/navigation/nav_geometry_source.h"
 #include "engine/render/generate/height_field.h"
 #include "engine/render/generate/terrain.h"
 
@@ -28,14 +27,14 @@ class World;
 //   "meadowSnow"  share of the low ground under snow patches, 0..1      default 0.52
 //   "water"       draw the water surface over the river and lake        default true
 //   "waterColour" [r, g, b, a]                                          default icy blue
-//   "collider"    add a TerrainCollider with the same heights           default true
-//   "navigation"  give the heights to the navigation mesh               default true
+//   "collider"    add a TerrainCollider with the same heights; the      default true
+//                 navigation mesh is built from it like any static collider
 //   "castShadows"                                                       default true
 // The grid is centred on the object; the object is meant to be neither rotated nor scaled.
 // Heights are built on first need (awake, or an earlier heightAt from another object's awake).
 // Chunk meshes go to the MeshLibrary as "terrain<N>/<cx>_<cz>" and "terrain<N>/water", drawn by
 // MeshRenderers on child objects named "Chunk <cx>_<cz>" and "Water".
-class Terrain : public Component, public NavGeometrySource {
+class Terrain : public Component {
 public:
     // World-space ground height at world (x, z): exactly the surface drawn and collided with.
     // Outside the grid the edge height carries on.
@@ -57,7 +56,6 @@ public:
 
     void awake() override;
     void onDestroy() override;
-    void collectNavGeometry(NavMeshBuildInput& out) const override;
 
     std::string generator_ = "valley";
     float size_ = 200.0f;
@@ -71,7 +69,6 @@ public:
     bool water_ = true;
     Vec4 waterColour_{0.55f, 0.74f, 0.86f, 1.0f};
     bool collider_ = true;
-    bool navigation_ = true;
     bool castShadows_ = true;
 
 private:
@@ -84,7 +81,6 @@ private:
     float waterLevel_ = -1e9f;
     HeightField field_;
     std::vector<std::string> chunkMeshes_;
-    bool navRegistered_ = false;
 };
 
 // The height function a terrain generator name stands for; false (and no change) when unknown.

@@ -122,7 +122,7 @@ PropScatter& forest(World& world, int seed) {
 TEST(PropScatter, SameSeedSamePlacesAndTheRulesHold) {
     Runtime a, b, c;
     for (Runtime* rt : {&a, &b, &c}) {
-        addConfigured<Terrain>(rt->world(), "Ground", [](Terrain& t) { t.navigation_ = false; });
+        addConfigured<Terrain>(rt->world(), "Ground", [](Terrain&) {});
     }
     const auto& first = forest(a.world(), 11).instances();
     const auto& again = forest(b.world(), 11).instances();
