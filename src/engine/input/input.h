@@ -76,6 +76,8 @@ public:
     const Pointer* pointer(int id) const;
     std::vector<Pointer> touches() const;
     int touchCount() const;
+    // Marks the pointer as taken by an on-screen control until it ends; unknown ids are ignored.
+    void claimPointer(int id);
 
     // Gamepads, all connected pads together.
     int gamepadCount() const { return static_cast<int>(pads_.size()); }

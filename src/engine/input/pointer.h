@@ -19,6 +19,9 @@ struct Pointer {
     bool isMouse = false;
     // Went down this frame; a quick tap may already be Ended in the same frame.
     bool began = false;
+    // Taken by an on-screen control (a joystick, a button) when it went down; the gameplay touch
+    // layer leaves such pointers alone. See Input::claimPointer.
+    bool claimed = false;
 
     bool active() const { return phase != PointerPhase::Ended && phase != PointerPhase::Canceled; }
 };

@@ -55,6 +55,14 @@ int Input::touchCount() const {
                                           [](const Pointer& p) { return p.active(); }));
 }
 
+void Input::claimPointer(int id) {
+    for (Pointer& p : pointers_) {
+        if (p.id == id) {
+            p.claimed = true;
+        }
+    }
+}
+
 void Input::pointerPress(int id, Vec2 position, bool isMouse) {
     Pointer p;
     p.id = id;

@@ -15,7 +15,9 @@
 #include "engine/runtime/physics_nav_source.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_commit_system.h"
+#include "engine/ui/touch_gestures.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/virtual_controls.h"
 
 #include <SDL.h>
 
@@ -77,6 +79,10 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
     ui_->attach(world_);
     commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
     world_.addSystem(commit_.get());
+    controls_ = std::make_unique<VirtualControls>();
+    controls_->attach(world_);
+    touches_ = std::make_unique<TouchGestures>();
+    touches_->attach(world_);
 
     content_ = std::make_unique<ContentLibrary>(options_.contentRoot);
     world_.services().provide<ContentLibrary>(content_.get());
@@ -88,6 +94,8 @@ Runtime::~Runtime() {
     // Scene objects first: their last hooks may still use any service.
     world_.unloadScene();
     scenes_.reset();
+    touches_->detach(world_);
+    controls_->detach(world_);
     world_.removeSystem(commit_.get());
     settings_->commit();
     ui_->detach(world_);
@@ -124,6 +132,9 @@ bool Runtime::frame(float dt) {
             return false;
         }
     }
+    // On-screen controls and touches first: their notifications come before the frame's update.
+    controls_->update(dt);
+    touches_->update();
     world_.step(dt);
     if (window_ && !window_->minimised()) {
         if (debugLines_) {

@@ -21,6 +21,8 @@ class SceneManager;
 class SettingsStore;
 class SettingsCommitSystem;
 class UiSystem;
+class TouchGestures;
+class VirtualControls;
 class Window;
 
 struct RuntimeOptions {
@@ -54,6 +56,8 @@ public:
     NavigationSystem& navigation() { return *navigation_; }
     AudioSystem& audio() { return *audio_; }
     UiSystem& ui() { return *ui_; }
+    VirtualControls& controls() { return *controls_; }
+    TouchGestures& touches() { return *touches_; }
     Window* window() { return window_.get(); }
     // False when a window was asked for and none could be made (logged).
     bool windowOk() const { return !options_.window || static_cast<bool>(window_); }
@@ -78,6 +82,8 @@ private:
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<SettingsCommitSystem> commit_;
+    std::unique_ptr<VirtualControls> controls_;
+    std::unique_ptr<TouchGestures> touches_;
     std::unique_ptr<ContentLibrary> content_;
     std::unique_ptr<SceneManager> scenes_;
     bool debugLines_ = false;
