@@ -43,6 +43,10 @@ GuiStyle centred() {
     return s;
 }
 
+bool drawing() {
+    return current && current->overlay && current->painter;
+}
+
 } // namespace
 
 GuiScope::GuiScope(GuiContext& context) : previous_(current) {
@@ -68,20 +72,20 @@ Vec2 Gui::mousePosition() {
 }
 
 void Gui::label(const Rect& rect, std::string_view text, const GuiStyle& style) {
-    if (current) {
+    if (drawing()) {
         current->painter->text(*current->overlay, rect, text, static_cast<float>(style.fontSize),
                                style.colour, style.alignment, style.bold, style.wrap);
     }
 }
 
 void Gui::drawTexture(const Rect& rect, std::string_view texture, const Vec4& colour) {
-    if (current) {
+    if (drawing()) {
         current->painter->picture(*current->overlay, rect, colour, texture);
     }
 }
 
 void Gui::drawRect(const Rect& rect, const Vec4& colour) {
-    if (current) {
+    if (drawing()) {
         current->overlay->quad(rect, colour);
     }
 }

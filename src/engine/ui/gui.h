@@ -54,7 +54,7 @@ public:
 
 // What the UI system hands the drawing pass; pointers already in screen pixels.
 struct GuiContext {
-    Overlay* overlay = nullptr;
+    Overlay* overlay = nullptr; // none: nothing is drawn
     UiPainter* painter = nullptr;
     Vec2 screen{0.0f};
     Vec2 mouse{0.0f};

@@ -249,11 +249,8 @@ void UiSystem::draw(Overlay& overlay) {
 
 void UiSystem::drawGui(World& world) {
     GuiContext context;
-    const bool toScreen = drawsToScreen();
-    if (!toScreen) {
-        scratch_.clear();
-    }
-    context.overlay = toScreen ? &render_->overlay() : &scratch_;
+    // Headless, buttons still answer but nothing is drawn.
+    context.overlay = drawsToScreen() ? &render_->overlay() : nullptr;
     context.painter = &painter_;
     context.screen = screenSize();
     if (input_) {

@@ -74,8 +74,8 @@ public:
 
     // Draws the current layout into `overlay` (the canvas pass).
     void draw(Overlay& overlay);
-    // Runs the world's onGui hooks with Gui drawing into the render system's overlay (or into
-    // a scratch list that is thrown away when nothing is drawn).
+    // Runs the world's onGui hooks with Gui drawing into the render system's overlay; headless,
+    // Gui buttons still see the pointers but nothing is drawn.
     void drawGui(World& world);
     UiPainter& painter() { return painter_; }
 
@@ -97,7 +97,6 @@ private:
     Vec2 fallbackScreen_{1280.0f, 720.0f};
     std::unordered_map<int, PointerState> pointers_;
     UiPainter painter_;
-    Overlay scratch_;
 };
 
 } // namespace engine
