@@ -5,6 +5,7 @@
 #include "engine/ui/widgets.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace engine {
 
@@ -31,9 +32,39 @@ bool hasCanvasAbove(const GameObject& object) {
     return false;
 }
 
-template <class T> T* enabledComponent(const GameObject& object) {
-    T* c = object.getComponent<T>();
-    return c && c->enabled() ? c : nullptr;
+struct ElementParts {
+    Canvas* canvas = nullptr;
+    RectTransform* rect = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Outline* outline = nullptr;
+    Selectable* selectable = nullptr;
+};
+
+template <class T> bool take(Component* c, T*& slot) {
+    if (slot) {
+        return false;
+    }
+    // The exact type is the common case and far cheaper to tell than a derived one.
+    T* t = typeid(*c) == typeid(T) ? static_cast<T*>(c) : dynamic_cast<T*>(c);
+    if (t) {
+        slot = t;
+    }
+    return t != nullptr;
+}
+
+// The first of each UI component on the object, in one pass over its components.
+ElementParts partsOf(const GameObject& object) {
+    ElementParts p;
+    for (const auto& owned : object.components()) {
+        Component* c = owned.get();
+        if (c->destroyed()) {
+            continue;
+        }
+        take(c, p.rect) || take(c, p.image) || take(c, p.text) || take(c, p.selectable) ||
+            take(c, p.outline) || take(c, p.canvas);
+    }
+    return p;
 }
 
 } // namespace
@@ -70,13 +101,14 @@ void UiLayout::addTree(GameObject& object, const Frame& parentFrame, std::int32_
     if (!object.activeInHierarchy()) {
         return;
     }
+    const ElementParts parts = partsOf(object);
     Frame frame = parentFrame;
     if (parent >= 0) {
-        if (const Canvas* nested = object.getComponent<Canvas>(); nested && !nested->enabled()) {
+        if (parts.canvas && !parts.canvas->enabled()) {
             return;
         }
         Vec2 pivot{0.5f};
-        if (const RectTransform* rt = object.getComponent<RectTransform>()) {
+        if (const RectTransform* rt = parts.rect) {
             anchoredRect(*rt, parentFrame.min, parentFrame.max, frame.min, frame.max);
             pivot = rt->pivot;
         }
@@ -96,10 +128,10 @@ void UiLayout::addTree(GameObject& object, const Frame& parentFrame, std::int32_
 
     UiElement e;
     e.object = &object;
-    e.image = enabledComponent<Image>(object);
-    e.text = enabledComponent<Text>(object);
-    e.selectable = object.getComponent<Selectable>();
-    e.outline = enabledComponent<Outline>(object);
+    e.image = parts.image && parts.image->enabled() ? parts.image : nullptr;
+    e.text = parts.text && parts.text->enabled() ? parts.text : nullptr;
+    e.selectable = parts.selectable;
+    e.outline = parts.outline && parts.outline->enabled() ? parts.outline : nullptr;
     e.rect = Rect{lo.x, screen_.y - hi.y, hi.x - lo.x, hi.y - lo.y};
     e.scale = glm::abs(frame.mul);
     e.canvas = canvas;
