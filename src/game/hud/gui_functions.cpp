@@ -6,6 +6,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/widgets.h"
 #include "game/frontend/connection_guard.h"
+#include "game/player/player_input_controller_c.h"
 #include "game/quest/level_analytics.h"
 #include "game/quest/quest_manager.h"
 #include "game/state/keys.h"
@@ -89,13 +90,53 @@ void GUIFunctions::showSuccessBox() {
     ConnectionGuardC::new_check = true;
 }
 
+bool GUIFunctions::Eatbar() {
+    if (eatProgress > 0.0f) {
+        eatProgress -= 0.015f;
+        require(EatBAR, *this, "EatBAR").fillAmount = eatProgress;
+        allowEat = true;
+        return true;
+    }
+    require(Eat, *this, "Eat").gameObject().setActive(false);
+    eatProgress = 1.0f;
+    allowEat = false;
+    engine::log("eat End");
+    engine::GameObject& player = require(questM, *this, "questM").activePlayer();
+    requireComponent<PlayerInputControllerC>(player, *this, "active player").eat = false;
+    return false;
+}
+
+void GUIFunctions::showEat() {
+    if (auto* player = world().findObjectOfType<PlayerInputControllerC>()) {
+        player->eats = true;
+    }
+    require(Eat, *this, "Eat").gameObject().setActive(true);
+}
+
+void GUIFunctions::hideEat() {
+    require(Eat, *this, "Eat").gameObject().setActive(false);
+}
+
+void GUIFunctions::ChangeRunBtnColor() {
+    constexpr float kGrey = 0xBA / 255.0f;
+    require(Runbtn, *this, "Runbtn").colour = PlayerInputControllerC::FastRun
+                                                  ? engine::Vec4(kGrey, kGrey, kGrey, 1.0f)
+                                                  : engine::Vec4(1.0f);
+}
+
 PROWL_COMPONENT(GUIFunctions) {
     t.field("SkipWindow", &GUIFunctions::SkipWindow)
         .field("infoBox", &GUIFunctions::infoBox)
         .field("infoBoxOk", &GUIFunctions::infoBoxOk)
         .field("successBox", &GUIFunctions::successBox)
         .field("targets", &GUIFunctions::targets)
-        .op("showSuccessBox", &GUIFunctions::showSuccessBox);
+        .field("Runbtn", &GUIFunctions::Runbtn)
+        .field("Eat", &GUIFunctions::Eat)
+        .field("EatBAR", &GUIFunctions::EatBAR)
+        .op("showSuccessBox", &GUIFunctions::showSuccessBox)
+        .op("showEat", &GUIFunctions::showEat)
+        .op("hideEat", &GUIFunctions::hideEat)
+        .op("ChangeRunBtnColor", &GUIFunctions::ChangeRunBtnColor);
 }
 
 } // namespace game

@@ -25,12 +25,26 @@ public:
     // Target pictures, one per kind of quest.
     std::vector<engine::Handle<engine::GameObject>> targets;
     engine::Handle<QuestManager> questM;
+    // The run button, the eat button and its draining bar.
+    engine::Handle<engine::Image> Runbtn;
+    engine::Handle<engine::Image> Eat;
+    engine::Handle<engine::Image> EatBAR;
+    bool allowEat = true;
+    float eatProgress = 1.0f;
 
     void awake() override;
     // Opens the quest's statement box with its target picture.
     void showInfoBox(const std::string& statement, int quest);
     // Shows the success box and pays the level's coins.
     void showSuccessBox();
+
+    // Runs the eat bar down one step while the player eats; false once it has emptied.
+    bool Eatbar();
+    // Food in or out of reach.
+    void showEat();
+    void hideEat();
+    // Greys the run button while running is selected.
+    void ChangeRunBtnColor();
 
     // The target picture of a quest, or -1 for none.
     static int targetPicture(int quest);

@@ -1,20 +1,35 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/coroutine.h"
 #include "engine/core/handle.h"
 
 #include <vector>
 
 namespace game {
 
-// Switches the active animal's movement joystick with the level interface.
+// Shows the selected animal with its joystick and camera when the level starts, and switches the
+// active joystick with the level interface.
 class dogsactive : public engine::Component {
 public:
-    // One joystick per selectable character, indexed like the character selection.
+    static constexpr float kDisableDelay = 0.5f;
+
+    // One entry per selectable character, indexed like the character selection.
+    std::vector<engine::Handle<engine::GameObject>> germanshepherds;
     std::vector<engine::Handle<engine::GameObject>> joysticks;
+    std::vector<engine::Handle<engine::GameObject>> cams;
+    bool completed = false;
+
+    void start() override;
 
     void enableComponents();
     void disableComponents();
+    // Hides the joystick half a second of game time from now.
+    void disable();
+    engine::GameObject& getActivePlayer() const;
+
+private:
+    engine::Task disableLater();
 };
 
 } // namespace game

@@ -1,12 +1,331 @@
 #include "game/player/player_input_controller_c.h"
 
+#include "engine/animation/animation.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/character_mover.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/settings/settings_store.h"
+#include "engine/ui/widgets.h"
+#include "game/combat/status_c.h"
+#include "game/hud/gui_functions.h"
+#include "game/hud/tutorials.h"
+#include "game/player/ai_friend_c.h"
+#include "game/player/character_motor_c.h"
+#include "game/player/move_joystick.h"
+#include "game/player/player_animation_c.h"
+#include "game/quest/collection_quest.h"
+#include "game/quest/free_quests.h"
+#include "game/quest/points_and_destinations.h"
+#include "game/quest/quest_manager.h"
+#include "game/state/keys.h"
+#include "game/state/require.h"
+#include "game/state/services.h"
 
 namespace game {
 
+namespace {
+
+constexpr const char* kMoveJoystick = "Move_Turn_Joystick1";
+constexpr float kDragablePush = 20.0f;
+
+template <class T> engine::Handle<T> findOne(const engine::World& world) {
+    T* found = world.findObjectOfType<T>(true);
+    return found ? found->template handle<T>() : engine::Handle<T>();
+}
+
+engine::Handle<MoveJoystick> joystickHandle(const engine::World& world, engine::GameObject& self) {
+    MoveJoystick* j = MoveJoystick::find(world, &self, kMoveJoystick);
+    return j ? j->handle<MoveJoystick>() : engine::Handle<MoveJoystick>();
+}
+
+int storedTutorial(const engine::Component& self) {
+    auto* store = service<engine::SettingsStore>(self, "settings");
+    return store ? store->getInt(keys::Tutorial) : 1;
+}
+
+} // namespace
+
+void PlayerInputControllerC::DodgeSetting::describe(engine::RecordBuilder<DodgeSetting>& r) {
+    r.field("canDodgeRoll", &DodgeSetting::canDodgeRoll)
+        .field("staminaUse", &DodgeSetting::staminaUse)
+        .field("dodgeForward", &DodgeSetting::dodgeForward)
+        .field("dodgeLeft", &DodgeSetting::dodgeLeft)
+        .field("dodgeRight", &DodgeSetting::dodgeRight)
+        .field("dodgeBack", &DodgeSetting::dodgeBack);
+}
+
+void PlayerInputControllerC::start() {
+    FastRun = false;
+    tutorial1 = false;
+    tutu = findOne<Tutorials>(world());
+    stick = joystickHandle(world(), gameObject());
+    eats = false;
+    runr = false;
+    tutorial = false;
+    if (auto* m = getComponent<CharacterMotorC>()) {
+        motor = m->handle<CharacterMotorC>();
+    }
+    if (auto* c = getComponent<engine::CharacterMover>()) {
+        controller = c->handle<engine::CharacterMover>();
+    }
+    stamina = maxStamina;
+    if (!mainModel) {
+        if (auto* status = getComponent<StatusC>()) {
+            mainModel = status->mainModel;
+        }
+    }
+    // The player animal always plays legacy clips: its clip set switches the attack
+    // controller over to them.
+    if (getComponent<PlayerAnimationC>()) {
+        useStateMachine = false;
+    }
+    findLevelObjects();
+    if (HomePopUp) {
+        HomePopUp->gameObject().setActive(false);
+    }
+}
+
+void PlayerInputControllerC::findLevelObjects() {
+    guiFunc = findOne<GUIFunctions>(world());
+    questM = findOne<QuestManager>(world());
+    freeQ = findOne<FreeQuests>(world());
+    aifriend = findOne<AIfriendC>(world());
+    colQuest = findOne<CollectionQuest>(world());
+    pointAndDest = findOne<PointsAndDestinations>(world());
+}
+
+void PlayerInputControllerC::Walk() {
+    if (auto* s = stick.get()) {
+        s->setSpeeds(kWalkSpeeds.x, kWalkSpeeds.y);
+    }
+}
+
+void PlayerInputControllerC::Run() {
+    if (auto* s = stick.get()) {
+        s->setSpeeds(kRunSpeeds.x, kRunSpeeds.y);
+    }
+}
+
+void PlayerInputControllerC::JoystickAxisZero() {
+    require(stick, *this, "stick").setSpeeds(0.0f, 0.0f);
+}
+
+void PlayerInputControllerC::RunWalkToggle() {
+    if (storedTutorial(*this) == 0) {
+        engine::GameObject& level = require(questM, *this, "questM").gameObject();
+        requireComponent<Tutorials>(level, *this, "questM").tutorialOk();
+    }
+    FastRun = !FastRun;
+    require(guiFunc, *this, "guiFunc").ChangeRunBtnColor();
+}
+
+void PlayerInputControllerC::StaminaRecovery() {
+    stamina += 1.0f;
+    if (stamina >= maxStamina) {
+        stamina = maxStamina;
+        recover = false;
+        recoverStamina = 0.0f;
+    } else {
+        recoverStamina = staminaRecover - 0.02f;
+    }
+}
+
+bool PlayerInputControllerC::jumpRequested() const {
+    auto* input = world().services().get<engine::Input>();
+    return input && (input->getButton("Jump") || input->getKeyDown("a"));
+}
+
+float PlayerInputControllerC::forwardInput() const {
+    auto* input = world().services().get<engine::Input>();
+    float v = input ? input->getAxis("Vertical") : 0.0f;
+    if (const auto* s = stick.get()) {
+        v = std::max(v, s->axes().y);
+    }
+    return v;
+}
+
+void PlayerInputControllerC::startJump() {
+    if (auto* model = mainModel.get()) {
+        if (auto* clips = getComponent<PlayerAnimationC>()) {
+            crossFadeOn(*model, clips->jump);
+        }
+    }
+    startCoroutine(jumping());
+}
+
+engine::Task PlayerInputControllerC::jumping() {
+    const float lift = std::min(1.0f, world().time().deltaTime) * 3.0f;
+    transform().setPosition(transform().position() + engine::kUp * lift);
+    CharacterMotorC* m = motor.get();
+    if (m) {
+        m->inputJump = true;
+    }
+    alwJump = true;
+    if (JumpSound) {
+        if (auto* source = getComponent<engine::AudioSource>()) {
+            source->playOneShot(JumpSound, 1.0f);
+        }
+    }
+    co_await engine::waitForSeconds(0.4f);
+    if (auto* model = mainModel.get()) {
+        if (auto* clips = getComponent<PlayerAnimationC>()) {
+            crossFadeOn(*model, clips->landingClip());
+        }
+    }
+    co_await engine::waitForSeconds(0.3f);
+    alwJump = false;
+    if ((m = motor.get())) {
+        m->inputJump = false;
+    }
+}
+
+engine::Task PlayerInputControllerC::staminaDrain() {
+    while (sprint) {
+        co_await engine::waitForSeconds(useStamina);
+        if (!sprint) {
+            break;
+        }
+        stamina = stamina > 0.0f ? stamina - 1.0f : 0.0f;
+        if (stamina < 0.0f) {
+            stamina = 0.0f;
+        }
+    }
+}
+
+void PlayerInputControllerC::endSprintIfDone() {
+    auto* input = world().services().get<engine::Input>();
+    const bool held = input && input->getButton("Sprint");
+    if (held && stamina > 0.0f) {
+        return;
+    }
+    sprint = false;
+    // An emptied sprint needs a fresh press of the button.
+    canSprint = held ? false : canSprint;
+    recover = true;
+    recoverStamina = staminaRecover;
+    if (auto* m = motor.get()) {
+        m->movement.maxForwardSpeed = walkSpeed;
+        m->movement.maxSidewaysSpeed = walkSpeed;
+    }
+}
+
+void PlayerInputControllerC::recoverWhileResting(float dt) {
+    auto* input = world().services().get<engine::Input>();
+    if (!canSprint && !(input && input->getButton("Sprint"))) {
+        canSprint = true;
+    }
+    if (!recover || stamina >= maxStamina) {
+        return;
+    }
+    recoverStamina -= dt;
+    if (recoverStamina <= 0.0f) {
+        StaminaRecovery();
+    }
+}
+
+void PlayerInputControllerC::startSprintIfAsked() {
+    auto* input = world().services().get<engine::Input>();
+    const engine::CharacterMover* mover = controller.get();
+    if (input && input->getButton("Sprint") && forwardInput() > 0.0f && mover &&
+        (mover->collisionFlags() & engine::kMoveBelow) && canSprint && stamina > 0.0f) {
+        sprint = true;
+        startCoroutine(staminaDrain());
+    }
+}
+
+void PlayerInputControllerC::update() {
+    GUIFunctions& gui = require(guiFunc, *this, "guiFunc");
+    engine::Image& eatButton = require(gui.Eat, gui, "Eat");
+    auto* button = eatButton.gameObject().getComponent<engine::Button>();
+    if (eat) {
+        gui.Eatbar();
+        if (button) {
+            button->interactable = false;
+        }
+    } else {
+        if (button) {
+            button->interactable = true;
+        }
+        if (FastRun) {
+            Run();
+        } else {
+            Walk();
+        }
+    }
+    stick = joystickHandle(world(), gameObject());
+
+    if (!eat && jumpRequested() && !alwJump) {
+        startJump();
+    }
+    if (tutorial1 && storedTutorial(*this) == 0) {
+        if (!alwJump) {
+            startJump();
+        }
+        require(tutu, *this, "tutu").tutorialOk();
+        tutorial1 = false;
+    }
+    if (sprint) {
+        endSprintIfDone();
+    }
+    if (sprint) {
+        if (auto* m = motor.get()) {
+            m->movement.maxForwardSpeed = sprintSpeed;
+            m->movement.maxSidewaysSpeed = sprintSpeed;
+        }
+        return;
+    }
+    recoverWhileResting(world().time().deltaTime);
+    startSprintIfAsked();
+}
+
+void PlayerInputControllerC::pushBodies() {
+    const auto* mover = controller.get();
+    if (!mover) {
+        return;
+    }
+    for (const engine::MoverHit& hit : mover->hits()) {
+        if (!hit.collider || !hit.collider->gameObject().compareTag("Dragable")) {
+            continue;
+        }
+        if (auto* body = hit.collider->gameObject().getComponent<engine::Rigidbody>()) {
+            body->addForce(transform().forward() * kDragablePush);
+        }
+    }
+}
+
 PROWL_COMPONENT(PlayerInputControllerC) {
-    t.field("tutorial", &PlayerInputControllerC::tutorial)
-        .field("tutorialprogress", &PlayerInputControllerC::tutorialprogress);
+    using P = PlayerInputControllerC;
+    t.field("leoprd", &P::leoprd)
+        .field("JumpSound", &P::JumpSound)
+        .field("waterText", &P::waterText)
+        .field("mainModel", &P::mainModel)
+        .field("CFPP", &P::CFPP)
+        .field("showHomePopUp", &P::showHomePopUp)
+        .field("walkSpeed", &P::walkSpeed)
+        .field("sprintSpeed", &P::sprintSpeed)
+        .field("canSprint", &P::canSprint)
+        .field("staminaRecover", &P::staminaRecover)
+        .field("useStamina", &P::useStamina)
+        .field("EatingAnim", &P::EatingAnim)
+        .field("maxStamina", &P::maxStamina)
+        .field("stamina", &P::stamina)
+        .field("staminaGauge", &P::staminaGauge)
+        .field("staminaBorder", &P::staminaBorder)
+        .field("HomePopUp", &P::HomePopUp)
+        .field("tutorial", &P::tutorial)
+        .field("tutorialprogress", &P::tutorialprogress)
+        .field("useStateMachine", &P::useStateMachine)
+        .field("dodgeRollSetting", &P::dodgeRollSetting)
+        .op("Walk", &P::Walk)
+        .op("Run", &P::Run)
+        .op("JoystickAxisZero", &P::JoystickAxisZero)
+        .op("RunWalkToggle", &P::RunWalkToggle)
+        .op("TutorialJump", &P::TutorialJump)
+        .op("StaminaRecovery", &P::StaminaRecovery);
 }
 
 } // namespace game

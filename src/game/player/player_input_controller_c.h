@@ -1,20 +1,129 @@
 #pragma once
 
+#include "engine/audio/audio_clip_ref.h"
 #include "engine/core/component.h"
+#include "engine/core/coroutine.h"
+#include "engine/core/decode.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+#include <string>
+
+namespace engine {
+class CharacterMover;
+class Image;
+} // namespace engine
 
 namespace game {
 
-// The player animal's movement controller; switched off, the animal takes no input.
+class AIfriendC;
+class CharacterMotorC;
+class CollectionQuest;
+class DayNight;
+class FreeQuests;
+class GUIFunctions;
+class MoveJoystick;
+class PointsAndDestinations;
+class QuestManager;
+class RespawnMonsterC;
+class Tutorials;
+
+// The player animal's movement controller: walk or run speeds for the joystick, jumps, the
+// sprint and its stamina. Switched off, the animal takes no input.
 class PlayerInputControllerC : public engine::Component {
 public:
-    // The run toggle, shared by every scene of the run.
-    static inline bool FastRun = false;
+    struct DodgeSetting {
+        bool canDodgeRoll = false;
+        int staminaUse = 25;
+        std::string dodgeForward, dodgeLeft, dodgeRight, dodgeBack;
+        static void describe(engine::RecordBuilder<DodgeSetting>& r);
+    };
 
-    bool tutorial = false;
-    int tutorialprogress = 0;
-    // Food in reach / eating now.
+    // The run toggle, shared by every player model; false at each level start.
+    static inline bool FastRun = false;
+    static inline bool running = false;
+
+    // Joystick speeds (turn, move) for walking and running.
+    static constexpr engine::Vec2 kWalkSpeeds{60.0f, 6.0f};
+    static constexpr engine::Vec2 kRunSpeeds{70.0f, 20.0f};
+
+    engine::Handle<engine::GameObject> leoprd;
+    engine::AudioClipRef JumpSound;
+    engine::Handle<engine::GameObject> waterText;
+    engine::Handle<engine::GameObject> mainModel;
+    engine::Handle<engine::GameObject> CFPP;
+    bool showHomePopUp = false;
+    float walkSpeed = 6.0f;
+    float sprintSpeed = 12.0f;
+    bool canSprint = true;
+    bool sprint = false;
+    bool recover = false;
+    float staminaRecover = 1.4f;
+    float useStamina = 0.04f;
     bool eats = false;
+    bool runr = false;
+    bool dodging = false;
+    engine::Handle<engine::GameObject> chosenFood;
+    bool alwJump = false;
+    std::string staminaGauge, staminaBorder;
+    engine::Handle<engine::Image> HomePopUp;
+    engine::Handle<QuestManager> questM;
+    engine::Handle<AIfriendC> aifriend;
+    engine::Handle<CollectionQuest> colQuest;
+    engine::Handle<FreeQuests> freeQ;
+    engine::Handle<MoveJoystick> stick;
+    std::string EatingAnim = "Enter Anim Name";
+    float maxStamina = 1.0f;
+    float stamina = 1.0f;
+    float lastTime = 0.0f;
+    float recoverStamina = 0.0f;
+    engine::Vec3 dir{0.0f, 0.0f, 1.0f};
+    engine::Handle<GUIFunctions> guiFunc;
+    engine::Handle<RespawnMonsterC> respawnScript;
+    engine::Handle<DayNight> daynight;
+    engine::Handle<PointsAndDestinations> pointAndDest;
+    bool tutorial = true;
+    int tutorialprogress = 0;
+    bool useStateMachine = true;
+    DodgeSetting dodgeRollSetting;
+    engine::Handle<CharacterMotorC> motor;
+    engine::Handle<engine::CharacterMover> controller;
+    bool waiting = false;
+    engine::Handle<Tutorials> tutu;
+    bool tutorial1 = false;
     bool eat = false;
+
+    // Seconds between two stamina points regained while not sprinting.
+    float recoveryInterval = 1.0f;
+
+    void start() override;
+    void update() override;
+
+    // Joystick speeds: walking, running, or none at all.
+    void Walk();
+    void Run();
+    void JoystickAxisZero();
+    // The run button.
+    void RunWalkToggle();
+    // The tutorial's jump button.
+    void TutorialJump() { tutorial1 = true; }
+    void StaminaRecovery();
+
+    // Pushes a "Dragable" body the mover ran into.
+    void pushBodies();
+
+private:
+    void findLevelObjects();
+    bool jumpRequested() const;
+    void startJump();
+    void startSprintIfAsked();
+    void endSprintIfDone();
+    void recoverWhileResting(float dt);
+    float forwardInput() const;
+    engine::Task jumping();
+    engine::Task staminaDrain();
+
+    float restSeconds_ = 0.0f;
 };
 
 } // namespace game

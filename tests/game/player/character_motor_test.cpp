@@ -105,12 +105,15 @@ TEST_F(Motor, SlidesDownSteepGroundOnly) {
     };
     for (Case c : {Case{20.0f, false}, Case{60.0f, true}}) {
         PlayerWorld level;
-        // A ramp rising toward -x, tilted about z.
-        level.box("ramp", {0, 5, 0}, {80, 1, 10}, eulerDegrees({0, 0, -c.tilt}));
-        GameObject& a = level.animal("slider", {0, 8 + 2.0f * std::tan(glm::radians(c.tilt)), 0});
+        // A long ramp going down toward +x, high enough that the slide stays on it.
+        const float centreY = 60.0f;
+        level.box("ramp", {0, centreY, 0}, {200, 1, 10}, eulerDegrees({0, 0, -c.tilt}));
+        const float surface = centreY + 0.5f / std::cos(glm::radians(c.tilt));
+        GameObject& a = level.animal("slider", {0, surface + 0.2f, 0});
         auto& m = a.addComponent<CharacterMotorC>();
         m.grounded = false;
-        level.seconds(1.0f);
+        level.seconds(0.5f);
+        ASSERT_TRUE(m.grounded) << c.tilt;
         const float x0 = a.transform().position().x;
         level.seconds(0.5f);
         EXPECT_EQ(m.isSliding(), c.slides) << c.tilt;

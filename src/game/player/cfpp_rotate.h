@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace game {
+
+// Turns the camera rig about its vertical axis with the look axis: the right stick, or the mouse
+// dragged with its right button held.
+class CFPPRotate : public engine::Component {
+public:
+    // Degrees a second at full deflection.
+    float rotateSpeed = 90.0f;
+    // Mouse pixels in one frame that count as full deflection.
+    float mousePixels = 12.0f;
+
+    void update() override;
+
+    // The look axis, -1..1.
+    float horizontal() const;
+    // Feeds the axis from outside (tests, other devices) for the next frame.
+    void setAxis(float value) {
+        injected_ = value;
+        hasInjected_ = true;
+    }
+
+private:
+    float injected_ = 0.0f;
+    bool hasInjected_ = false;
+};
+
+} // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/coroutine.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+#include <string>
+
+namespace engine {
+class Animation;
+}
+
+namespace game {
+
+class FootprintSystem;
+class QuestManager;
+
+// On the object that holds a player model's clips: walk, run and idle clips, footstep sounds and
+// footprints from the movement joystick's notifications.
+class JoystickEvent : public engine::Component {
+public:
+    // Which locomotion clip the joystick last started; shared by every player model.
+    static inline bool walk = false;
+    static inline bool Run = false;
+    // A push below this (in |vertical|) is a light one.
+    static constexpr float kFullPush = 0.5f;
+    static constexpr float kLightRunSpeed = 0.7f;
+
+    engine::Handle<FootprintSystem> footprint;
+    engine::Handle<QuestManager> questM;
+    bool isJumping = false;
+    bool iseating = false;
+    bool tutorial = false;
+    bool tutorial1 = false;
+    engine::Handle<engine::GameObject> Walksound;
+    engine::Handle<engine::GameObject> Runsound;
+
+    void start() override;
+
+    void onJoystickMove(const std::string& joystick, engine::Vec2 axes);
+    void onJoystickRelease(const std::string& joystick);
+
+private:
+    void crossFade(const char* clip);
+    void sounds(bool walking, bool runningSound);
+    void footprints(const char* state);
+    engine::Task tutorialOkLater();
+};
+
+} // namespace game
