@@ -45,10 +45,11 @@ struct PlayerWorld {
         return o;
     }
 
-    // One frame of one physics step; input flags of the previous frame are cleared first.
+    // One frame of one physics step; then this frame's input flags are cleared, so what a test
+    // presses between two frames counts for the next one.
     void frame() {
-        input.beginFrame(world.time().fixedDeltaTime);
         world.step(world.time().fixedDeltaTime);
+        input.beginFrame(world.time().fixedDeltaTime);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {

@@ -1,0 +1,201 @@
+#include "engine/core/log.h"
+#include "player_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using game::PlayerInputControllerC;
+
+namespace {
+
+struct Controller : testing::Test, player_test::PlayerLevel {
+    // Frames until the cat stands and the level's first frame is done.
+    Controller() { frames(5); }
+
+    // Jumps started over `n` frames (a jump starts when alwJump goes up).
+    int jumpsOver(int n) {
+        int jumps = 0;
+        bool was = control.alwJump;
+        for (int i = 0; i < n; ++i) {
+            frame();
+            jumps += control.alwJump && !was ? 1 : 0;
+            was = control.alwJump;
+        }
+        return jumps;
+    }
+};
+
+TEST_F(Controller, RunToggleSwitchesJoystickSpeedsFromTheNextFrame) {
+    EXPECT_EQ(stick.speed, Vec2(60, 6));
+    control.RunWalkToggle();
+    EXPECT_TRUE(PlayerInputControllerC::FastRun);
+    EXPECT_NEAR(gui.Runbtn->colour.r, 0xBA / 255.0f, 1e-6f);
+    frame();
+    EXPECT_EQ(stick.speed, Vec2(70, 20));
+    control.RunWalkToggle();
+    frame();
+    EXPECT_EQ(stick.speed, Vec2(60, 6));
+    EXPECT_EQ(gui.Runbtn->colour, Vec4(1.0f));
+}
+
+TEST_F(Controller, EatingBlocksJumpAndJoystick) {
+    control.JoystickAxisZero();
+    control.eat = true;
+    input.pressKey("Space");
+    const int jumps = jumpsOver(10);
+    EXPECT_EQ(jumps, 0);
+    EXPECT_EQ(stick.speed, Vec2(0, 0));
+    EXPECT_FALSE(eatButton.getComponent<Button>()->interactable);
+    // The joystick moves nothing and plays nothing while eating.
+    const Vec3 at = cat.transform().position();
+    stick.setDeflection({0, 1});
+    frame();
+    EXPECT_EQ(locomotion(), "Idle");
+    EXPECT_NEAR(glm::length(cat.transform().position() - at), 0.0f, 1e-3f);
+    EXPECT_EQ(trail.foot, 0) << "no footprints";
+    // The eat bar empties, clears the flag and the speeds come back.
+    input.releaseKey("Space");
+    frames(80);
+    EXPECT_FALSE(control.eat);
+    EXPECT_EQ(stick.speed, Vec2(60, 6));
+}
+
+TEST_F(Controller, KeyAJumpsOnItsFirstFrameOnlyTheJumpButtonWhileHeld) {
+    input.pressKey("A");
+    EXPECT_EQ(jumpsOver(150), 1);
+    input.releaseKey("A");
+    frames(100);
+    input.pressKey("Space");
+    // 3 s held: a new jump each time the last one's 0.7 s are over.
+    EXPECT_GE(jumpsOver(150), 3);
+    input.releaseKey("Space");
+}
+
+TEST_F(Controller, AJumpLeavesTheGroundAndComesBack) {
+    const float floor = cat.transform().position().y;
+    input.pressKey("Space");
+    frame();
+    input.releaseKey("Space");
+    float top = floor;
+    for (int i = 0; i < 150; ++i) {
+        frame();
+        top = std::max(top, cat.transform().position().y);
+    }
+    EXPECT_GT(top - floor, motor.jumping.baseHeight);
+    EXPECT_NEAR(cat.transform().position().y, floor, 0.05f);
+    EXPECT_FALSE(control.alwJump);
+    EXPECT_FALSE(motor.inputJump);
+}
+
+TEST_F(Controller, SprintNeedsStaminaAndDefaultDrainEmptiesItInOneStep) {
+    input.pressKey("Left Shift");
+    input.pressKey("W");
+    control.stamina = 0.0f;
+    frames(3);
+    EXPECT_FALSE(control.sprint) << "no sprint on an empty gauge";
+
+    control.stamina = control.maxStamina;
+    frame();
+    ASSERT_TRUE(control.sprint);
+    frame();
+    EXPECT_EQ(motor.movement.maxForwardSpeed, control.sprintSpeed);
+    frames(2); // 0.06 s: one drain of 1 after 0.04 s
+    EXPECT_EQ(control.stamina, 0.0f);
+    frame();
+    EXPECT_FALSE(control.sprint) << "an empty gauge ends the sprint";
+    EXPECT_EQ(motor.movement.maxForwardSpeed, control.walkSpeed);
+    // Still held: no new sprint until the button is pressed again, even once stamina is back.
+    seconds(2.0f);
+    EXPECT_EQ(control.stamina, control.maxStamina);
+    EXPECT_FALSE(control.sprint);
+    input.releaseKey("Left Shift");
+    frame();
+    input.pressKey("Left Shift");
+    frame();
+    EXPECT_TRUE(control.sprint);
+}
+
+TEST_F(Controller, ReleasingSprintEndsItAndStaminaComesBackPointByPoint) {
+    control.maxStamina = 10.0f;
+    control.stamina = 10.0f;
+    control.useStamina = 0.1f;
+    control.staminaRecover = 0.5f;
+    input.pressKey("Left Shift");
+    input.pressKey("W");
+    seconds(0.55f);
+    EXPECT_TRUE(control.sprint);
+    EXPECT_NEAR(control.stamina, 5.0f, 1.0f);
+    input.releaseKey("Left Shift");
+    frame();
+    EXPECT_FALSE(control.sprint);
+    const float low = control.stamina;
+    seconds(0.6f); // first point after 0.5 s
+    EXPECT_EQ(control.stamina, low + 1.0f);
+    seconds(0.5f); // then one per 0.48 s
+    EXPECT_EQ(control.stamina, low + 2.0f);
+}
+
+TEST_F(Controller, StaminaRecoveryClampsAtTheMaximum) {
+    control.maxStamina = 3.0f;
+    control.stamina = 1.5f;
+    control.recover = true;
+    control.StaminaRecovery();
+    EXPECT_EQ(control.stamina, 2.5f);
+    EXPECT_NEAR(control.recoverStamina, 1.38f, 1e-6f);
+    control.StaminaRecovery();
+    EXPECT_EQ(control.stamina, 3.0f);
+    EXPECT_FALSE(control.recover);
+    EXPECT_EQ(control.recoverStamina, 0.0f);
+}
+
+TEST_F(Controller, JoystickWalksTheCatForwardAndTurnsIt) {
+    stick.moveScale = 0.5f;
+    for (int i = 0; i < 25; ++i) {
+        stick.setDeflection({0, 1});
+        frame();
+    }
+    const Vec3 a = cat.transform().position();
+    for (int i = 0; i < 50; ++i) {
+        stick.setDeflection({0, 1});
+        frame();
+    }
+    // 6 × 0.5 units a second along +z for 1 s.
+    EXPECT_NEAR(cat.transform().position().z - a.z, 3.0f, 0.15f);
+    const float yaw = cat.transform().eulerAngles().y;
+    for (int i = 0; i < 50; ++i) {
+        stick.setDeflection({1, 0});
+        frame();
+    }
+    EXPECT_NEAR(deltaAngle(yaw, cat.transform().eulerAngles().y), 60.0f, 1.5f);
+}
+
+TEST(MoveJoystickDeadZone, SmallDeflectionsAreRest) {
+    EXPECT_EQ(game::MoveJoystick::applyDeadZone({0.1f, 0.05f}, 0.15f), Vec2(0.0f));
+    EXPECT_NEAR(game::MoveJoystick::applyDeadZone({0, 1}, 0.15f).y, 1.0f, 1e-6f);
+    EXPECT_NEAR(game::MoveJoystick::applyDeadZone({0, 0.575f}, 0.15f).y, 0.5f, 1e-5f);
+    EXPECT_EQ(game::MoveJoystick::applyDeadZone({NAN, 0}, 0.15f), Vec2(0.0f));
+}
+
+TEST(ControllerFailure, WithoutLevelPanelsTheFrameStopsAtOnce) {
+    LogCapture log;
+    player_test::PlayerLevel level;
+    level.world.destroy(level.manager);
+    level.frame();
+    level.stick.speed = Vec2(0.0f);
+    level.frames(3);
+    EXPECT_TRUE(log.contains("guiFunc is not assigned"));
+    EXPECT_EQ(level.stick.speed, Vec2(0, 0)) << "no speeds applied";
+}
+
+TEST(ControllerFailure, WithoutJoystickWalkAndRunDoNothingAxisZeroReports) {
+    LogCapture log;
+    player_test::PlayerLevel level;
+    level.world.destroy(level.stickObject);
+    level.frames(3);
+    level.control.Walk();
+    level.control.Run();
+    level.world.guarded([&] { level.control.JoystickAxisZero(); });
+    EXPECT_TRUE(log.contains("stick is not assigned"));
+}
+
+} // namespace
