@@ -153,7 +153,8 @@ void UiSystem::processPointers() {
             for (const auto& [id, other] : pointers_) {
                 taken = taken || (id != p.id && other.pressed.get() == s);
             }
-            if (s && s->interactable && !taken) {
+            // A pointer an on-screen control has taken is that control's, not a button's.
+            if (s && s->interactable && !taken && !p.claimed) {
                 bool laidOut = false;
                 state.pressed = s->handle<Selectable>();
                 state.lastLocal = localPoint(*s, at, laidOut);

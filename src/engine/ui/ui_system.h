@@ -27,7 +27,8 @@ struct UiHit {
 // Lays out, draws and feeds pointers to every shown Canvas. Each frame:
 //  - after update: presses, drags and releases of the input's pointers (mouse and fingers) go to
 //    the Selectable under them; a press and release on the same Button clicks it (its wired
-//    operations run then). Non-interactable ones take the pointer but do nothing.
+//    operations run then). Non-interactable ones take the pointer but do nothing, and so do
+//    pointers already claimed by an on-screen control.
 //  - late (after lateUpdate, so sliders have moved their handles): layout for the current screen
 //    size, then drawing into the render system's overlay when there is a renderer. Headless runs
 //    lay out and hit-test the same way and draw nothing.

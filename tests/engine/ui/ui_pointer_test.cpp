@@ -150,6 +150,17 @@ TEST_F(UiPointerTest, FingersPressTheirOwnButtons) {
     frame([&] { input.touchUp(9, at(-700, 400)); });
 }
 
+TEST_F(UiPointerTest, PointersClaimedByControlsPressNoButton) {
+    frame([&] {
+        input.touchDown(1, at(0, 0));
+        input.claimPointer(0);
+    });
+    EXPECT_FALSE(base->pressed());
+    EXPECT_TRUE(ui.isPointerOverUi(0)); // still over the UI, so gameplay leaves it alone
+    frame([&] { input.touchUp(1, at(0, 0)); });
+    EXPECT_EQ(baseClicks, 0);
+}
+
 TEST_F(UiPointerTest, PointerOverUiIsKnownBeforeTheUiHasSeenThePress) {
     // Gameplay asks in its update, which runs before the UI's turn in the frame.
     input.beginFrame(kDt);
