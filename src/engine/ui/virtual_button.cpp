@@ -4,8 +4,11 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/virtual_controls.h"
 #include "engine/ui/virtual_draw.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -62,6 +65,14 @@ void VirtualButton::onGui() {
             drawDisc(*d.overlay, c, r * 0.8f, Vec4(1.0f), render->textures().get(sprite));
         }
     }
+    if (!label.empty()) {
+        GuiStyle style;
+        style.fontSize = std::max(1, static_cast<int>(r * 0.45f));
+        style.alignment = TextAnchor::MiddleCenter;
+        style.bold = true;
+        style.wrap = false;
+        Gui::label(Rect{c.x - r, c.y - r, 2.0f * r, 2.0f * r}, label, style);
+    }
 }
 
 PROWL_COMPONENT(VirtualButton) {
@@ -69,6 +80,7 @@ PROWL_COMPONENT(VirtualButton) {
         .field("inputButton", &VirtualButton::inputButton)
         .field("radius", &VirtualButton::radius)
         .field("sprite", &VirtualButton::sprite)
+        .field("label", &VirtualButton::label)
         .field("colour", &VirtualButton::colour)
         .field("pressedColour", &VirtualButton::pressedColour);
 }

@@ -15,6 +15,7 @@ public:
     std::string inputButton;
     float radius = 70.0f; // layout units
     std::string sprite;   // a picture over the disc, by texture name
+    std::string label;    // text across the middle
     Vec4 colour{1.0f, 1.0f, 1.0f, 0.35f};
     Vec4 pressedColour{1.0f, 1.0f, 1.0f, 0.7f};
 

@@ -11,5 +11,8 @@ class Overlay;
 // over the disc's bounding square.
 void drawDisc(Overlay& overlay, const Vec2& centre, float radius, const Vec4& colour,
               TextureId texture = 0);
+// A circle's edge, `thickness` wide inside `radius`.
+void drawRing(Overlay& overlay, const Vec2& centre, float radius, float thickness,
+              const Vec4& colour);
 
 } // namespace engine

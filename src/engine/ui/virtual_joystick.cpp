@@ -117,6 +117,8 @@ void VirtualJoystick::onGui() {
     const Vec2 c = centre(d.screen);
     const Vec2 knobAt = c + Vec2(knob_.x, -knob_.y) * (radius * s);
     drawDisc(*d.overlay, c * d.scale, radius * s * d.scale, baseColour);
+    drawRing(*d.overlay, c * d.scale, radius * s * d.scale, 4.0f * s * d.scale,
+             Vec4(Vec3(knobColour), knobColour.a * 0.8f));
     drawDisc(*d.overlay, knobAt * d.scale, knobRadius * s * d.scale, knobColour);
 }
 

@@ -2,6 +2,8 @@
 #include "engine/core/transform.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 #include "virtual_controls_fixture.h"
 
 using namespace engine;
@@ -90,6 +92,32 @@ TEST_F(Touches, TouchesThatStartOnControlsAreNotGameplayTouches) {
     input.touchDown(3, {1720.0f, 880.0f});
     frame();
     EXPECT_EQ(take(), V{"start 0 -"});
+}
+
+TEST_F(Touches, TouchesThatStartOnUiElementsAreNotGameplayTouches) {
+    UiSystem ui;
+    ui.attach(world);
+    ui.setScreenSize({1920.0f, 1080.0f});
+    GameObject& layer = world.createObject("hud");
+    layer.addComponent<Canvas>();
+    GameObject& panel = world.createObject("panel", &layer.transform());
+    auto& rect = panel.addComponent<RectTransform>();
+    rect.size = {400.0f, 400.0f}; // centred: covers the middle of the screen
+    panel.addComponent<Image>();
+
+    input.touchDown(1, middle);
+    input.touchDown(2, corner);
+    frame();
+    input.touchUp(1, middle);
+    input.touchUp(2, corner);
+    frame();
+    EXPECT_EQ(take(), (V{"start 1 -", "up 1 -"})) << "only the finger beside the panel";
+
+    panel.getComponent<Image>()->raycastTarget = false; // see-through to pointers
+    input.touchDown(3, middle);
+    frame();
+    EXPECT_EQ(take(), V{"start 0 Right"});
+    ui.detach(world);
 }
 
 TEST_F(Touches, NoCameraMeansNothingUnderTheFinger) {
