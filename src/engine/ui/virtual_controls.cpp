@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 
 #include <algorithm>
 
@@ -118,8 +119,13 @@ void VirtualControls::update(float dt) {
 
 void VirtualControls::takePointers(Input& input) {
     const Vec2 screen = input.screenSize();
+    UiSystem* ui = UiSystem::of(*world_);
     for (const Pointer& p : input.pointers()) {
         if (!p.began || p.claimed) {
+            continue;
+        }
+        // A UI control (a pause button inside a stick's wide area) keeps its press.
+        if (ui && ui->hitTest(ui->toScreen(p.startPosition)).selectable) {
             continue;
         }
         // Buttons sit above sticks; among each kind the last placed is on top.

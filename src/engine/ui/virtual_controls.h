@@ -25,7 +25,8 @@
 //   without a log line.
 //
 //   The runtime calls update(dt) once a frame after input and before the world's step; pointers
-//   a control takes are claimed (Input::claimPointer) so touch gestures skip them.
+//   a control takes are claimed (Input::claimPointer) so touch gestures skip them. A press that
+//   starts on a UI Selectable (a Button over a stick's area) is left to the UI.
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"

@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/character_mover.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "virtual_controls_fixture.h"
 
@@ -228,6 +229,38 @@ TEST_F(Joystick, AStickUnderASwitchedOffLayerIsNotLive) {
     frame();
     EXPECT_EQ(s.axes(), Vec2(0.0f));
     EXPECT_EQ(controls.axis("Vertical"), 0.0f);
+}
+
+TEST_F(Joystick, AUiButtonInsideTheStickAreaKeepsItsPress) {
+    UiSystem ui;
+    ui.attach(world);
+    ui.setScreenSize({1920.0f, 1080.0f});
+    VirtualJoystick& s = stick("Move");
+    s.area = {2000.0f, 2000.0f};
+    GameObject& layer = world.createObject("hud");
+    layer.addComponent<Canvas>();
+    // A picture under everything, without a Selectable: it does not shield the stick.
+    GameObject& art = world.createObject("art", &layer.transform());
+    art.addComponent<RectTransform>().size = {4000.0f, 4000.0f};
+    art.addComponent<Image>();
+    GameObject& pause = world.createObject("pause", &layer.transform());
+    auto& rect = pause.addComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 1.0f}; // top-left corner
+    rect.size = {200.0f, 200.0f};
+    pause.addComponent<Image>();
+    int clicks = 0;
+    pause.addComponent<Button>().listeners.push_back([&] { ++clicks; });
+
+    input.touchDown(1, {100.0f, 100.0f}); // inside both the stick's area and the button
+    frame();
+    EXPECT_EQ(s.pointerId(), -1);
+    input.touchUp(1, {100.0f, 100.0f});
+    frame();
+    EXPECT_EQ(clicks, 1);
+    input.touchDown(2, {300.0f, 700.0f});
+    frame();
+    EXPECT_EQ(s.pointerId(), 0);
+    ui.detach(world);
 }
 
 TEST_F(Joystick, ListenersMayLeaveWhileBeingCalled) {
