@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/decode.h"
 #include "engine/core/math.h"
 #include "engine/input/pointer.h"
 #include "engine/render/overlay.h"
@@ -12,13 +13,23 @@ namespace engine {
 
 class UiPainter;
 
-// How immediate-mode text is drawn. Sizes are screen pixels.
+// How immediate-mode text is drawn. Sizes are screen pixels. A behaviour's field of this type is
+// set in scene files as {"fontSize": 20, "colour": [1, 1, 1, 1], "alignment": "MiddleLeft",
+// "bold": true, "wrap": false}, any of them left out.
 struct GuiStyle {
     int fontSize = 16;
     Vec4 colour{1.0f};
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
     bool wrap = true;
+
+    static void describe(RecordBuilder<GuiStyle>& r) {
+        r.field("fontSize", &GuiStyle::fontSize)
+            .field("colour", &GuiStyle::colour)
+            .field("alignment", &GuiStyle::alignment)
+            .field("bold", &GuiStyle::bold)
+            .field("wrap", &GuiStyle::wrap);
+    }
 };
 
 enum class GuiEventType { None, PointerDown, PointerDrag, PointerUp };

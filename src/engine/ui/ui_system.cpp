@@ -208,13 +208,6 @@ bool UiSystem::drawsToScreen() const {
     return render_ && render_->renderer();
 }
 
-void UiSystem::lateFrame(World& /*world*/, float /*dt*/) {
-    relayout();
-    if (drawsToScreen()) {
-        draw(render_->overlay());
-    }
-}
-
 void UiSystem::endFrame(World& /*world*/) {
     // Removals of this frame are done; nothing laid out may be used after them.
     layout_.clear();
@@ -249,6 +242,11 @@ void UiSystem::draw(Overlay& overlay) {
 }
 
 void UiSystem::drawGui(World& world) {
+    // Laid out afresh: lateUpdate (sliders moving their handles, game code) came since.
+    relayout();
+    if (drawsToScreen()) {
+        draw(render_->overlay());
+    }
     GuiContext context;
     // Headless, buttons still answer but nothing is drawn.
     context.overlay = drawsToScreen() ? &render_->overlay() : nullptr;
@@ -262,8 +260,13 @@ void UiSystem::drawGui(World& world) {
             context.pointers.push_back(p);
         }
     }
-    GuiScope scope(context);
-    world.drawGui();
+    {
+        GuiScope scope(context);
+        world.drawGui();
+    }
+    // Nothing laid out is kept between frames; the next use lays out again.
+    layout_.clear();
+    built_ = false;
 }
 
 } // namespace engine

@@ -29,9 +29,10 @@ struct UiHit {
 //    the Selectable under them; a press and release on the same Button clicks it (its wired
 //    operations run then). Non-interactable ones take the pointer but do nothing, and so do
 //    pointers already claimed by an on-screen control.
-//  - late (after lateUpdate, so sliders have moved their handles): layout for the current screen
-//    size, then drawing into the render system's overlay when there is a renderer. Headless runs
-//    lay out and hit-test the same way and draw nothing.
+//  - drawing pass (drawGui, after the world's step, when the application draws): layout for the
+//    current screen size, the canvases into the render system's overlay, then the behaviours'
+//    onGui on top. Headless runs lay out and hit-test the same way (on demand) and draw nothing.
+// The layout is built when first needed in a frame and dropped at the end of it.
 // Screen positions are drawable pixels, origin top-left, +Y down. Reached as
 // world.services().get<UiSystem>() or UiSystem::of(world).
 class UiSystem : public System {
@@ -48,7 +49,6 @@ public:
     static UiSystem* of(const World& world);
 
     void afterUpdate(World& world, float dt) override;
-    void lateFrame(World& world, float dt) override;
     void endFrame(World& world) override;
     void sceneUnloading(World& world) override;
 
@@ -75,8 +75,8 @@ public:
 
     // Draws the current layout into `overlay` (the canvas pass).
     void draw(Overlay& overlay);
-    // Runs the world's onGui hooks with Gui drawing into the render system's overlay; headless,
-    // Gui buttons still see the pointers but nothing is drawn.
+    // The drawing pass: canvases, then the world's onGui hooks with Gui drawing into the render
+    // system's overlay. Without a renderer nothing is drawn but Gui buttons still see pointers.
     void drawGui(World& world);
     UiPainter& painter() { return painter_; }
 

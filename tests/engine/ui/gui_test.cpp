@@ -1,3 +1,4 @@
+#include "engine/core/load_context.h"
 #include "engine/ui/gui.h"
 #include "ui_fixture.h"
 
@@ -77,6 +78,19 @@ TEST_F(GuiTest, OutsideTheDrawingPassNothingHappens) {
     user->gameObject().setActive(false);
     pass([] {});
     EXPECT_TRUE(user->events.empty());
+}
+
+TEST(GuiStyleTest, ReadsFromSceneFileFields) {
+    GuiStyle style;
+    LoadContext ctx;
+    decode(nlohmann::json::parse(R"({"fontSize": 22, "colour": [1, 0.5, 0, 1],
+                                     "alignment": "MiddleRight", "bold": true})"),
+           style, ctx);
+    EXPECT_EQ(style.fontSize, 22);
+    EXPECT_EQ(style.colour, Vec4(1, 0.5f, 0, 1));
+    EXPECT_EQ(style.alignment, TextAnchor::MiddleRight);
+    EXPECT_TRUE(style.bold);
+    EXPECT_TRUE(style.wrap); // left out, so as constructed
 }
 
 } // namespace
