@@ -17,6 +17,12 @@ void TouchGestures::attach(World& world) {
     world.services().provide<TouchGestures>(this);
 }
 
+TouchGestures::~TouchGestures() {
+    if (world_ != nullptr) {
+        detach(*world_);
+    }
+}
+
 void TouchGestures::detach(World& world) {
     if (world.services().get<TouchGestures>() == this) {
         world.services().remove<TouchGestures>();

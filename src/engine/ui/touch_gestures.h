@@ -41,6 +41,7 @@ public:
     TouchGestures() = default;
     TouchGestures(const TouchGestures&) = delete;
     TouchGestures& operator=(const TouchGestures&) = delete;
+    ~TouchGestures();
 
     void attach(World& world);
     void detach(World& world);

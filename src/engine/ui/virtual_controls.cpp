@@ -28,6 +28,22 @@ void VirtualControls::attach(World& world) {
     world_ = &world;
     world.services().provide<VirtualControls>(this);
     world.addSystem(this);
+    for (VirtualJoystick* s : world.findObjectsOfType<VirtualJoystick>()) {
+        if (s->isActiveAndEnabled()) {
+            add(*s);
+        }
+    }
+    for (VirtualButton* b : world.findObjectsOfType<VirtualButton>()) {
+        if (b->isActiveAndEnabled()) {
+            add(*b);
+        }
+    }
+}
+
+VirtualControls::~VirtualControls() {
+    if (world_ != nullptr) {
+        detach(*world_);
+    }
 }
 
 void VirtualControls::sceneLoaded(World& /*world*/) {

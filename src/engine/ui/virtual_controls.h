@@ -45,7 +45,8 @@ namespace engine {
 class Input;
 class World;
 
-// One joystick notification; `joystick` is valid for the call only.
+// One joystick notification; `joystick` is valid for the call only, and null when the release
+// comes from a stick that was hidden or removed.
 struct JoystickMotion {
     std::string_view name;
     float x = 0.0f;
@@ -61,9 +62,10 @@ public:
     VirtualControls() = default;
     VirtualControls(const VirtualControls&) = delete;
     VirtualControls& operator=(const VirtualControls&) = delete;
-    ~VirtualControls() override = default;
+    // Detaches from a world it is still attached to.
+    ~VirtualControls() override;
 
-    // Provides the service to the world (controls already shown register when next enabled).
+    // Provides the service to the world and takes the controls already shown.
     void attach(World& world);
     void detach(World& world);
 

@@ -263,6 +263,25 @@ TEST_F(Joystick, AUiButtonInsideTheStickAreaKeepsItsPress) {
     ui.detach(world);
 }
 
+TEST(JoystickService, ControlsShownBeforeTheServiceArrivesAreTakenWhenItAttaches) {
+    World world;
+    Input input;
+    input.setScreenSize(1920, 1080);
+    world.services().provide<Input>(&input);
+    auto& s = world.createObject("Move").addComponent<VirtualJoystick>();
+    s.movementStick = true;
+    VirtualControls controls;
+    controls.attach(world);
+    EXPECT_EQ(controls.joystick("Move"), &s);
+    input.beginFrame(prowl_test::kFrame);
+    input.pressKey("Up");
+    for (int i = 0; i < 20; ++i) {
+        input.beginFrame(prowl_test::kFrame);
+        controls.update(prowl_test::kFrame);
+    }
+    EXPECT_GT(s.axisY(), 0.5f);
+}
+
 TEST_F(Joystick, ListenersMayLeaveWhileBeingCalled) {
     stick("Move");
     int first = 0, second = 0;
