@@ -121,6 +121,7 @@ void MeshLibrary::setRenderer(Renderer* renderer) {
         e.gpu = 0;
     }
     renderer_ = renderer;
+    ++generation_;
 }
 
 MeshLibrary::Entry& MeshLibrary::entry(std::string_view name) {
@@ -160,6 +161,7 @@ void MeshLibrary::define(const std::string& name, MeshData mesh) {
     if (renderer_ != nullptr && e.gpu != 0) {
         renderer_->destroyMesh(e.gpu);
     }
+    ++generation_;
     e = Entry{};
     if (mesh.empty() || !mesh.valid()) {
         log("MeshLibrary: mesh '" + name + "' is empty or inconsistent");
@@ -178,6 +180,7 @@ void MeshLibrary::remove(const std::string& name) {
         renderer_->destroyMesh(it->second.gpu);
     }
     entries_.erase(it);
+    ++generation_;
 }
 
 bool MeshLibrary::contains(std::string_view name) const {

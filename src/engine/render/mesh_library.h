@@ -33,6 +33,8 @@ public:
     // Adds or replaces a named mesh.
     void define(const std::string& name, MeshData mesh);
     bool contains(std::string_view name) const;
+    // Changes whenever a GPU id handed out before may have gone stale (for callers that cache).
+    std::uint64_t generation() const { return generation_; }
     // Forgets a mesh and frees its GPU copy; a later use generates it again if it has a name.
     void remove(const std::string& name);
 
@@ -45,6 +47,7 @@ private:
     Entry& entry(std::string_view name);
 
     Renderer* renderer_ = nullptr;
+    std::uint64_t generation_ = 1;
     std::unordered_map<std::string, Entry> entries_;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/render/instanced_props.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model_rig.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sky_and_fog.h"
@@ -101,6 +102,9 @@ void RenderSystem::collect(World& world) {
         item.layer = r->gameObject().layer();
         item.castShadows = r->castShadows_;
         frame_.items.push_back(item);
+    }
+    for (ModelRig* rig : world.findObjectsOfType<ModelRig>()) {
+        rig->collect(meshes_, textures_, frame_.items);
     }
     for (InstancedProps* props : world.findObjectsOfType<InstancedProps>()) {
         if (!props->isActiveAndEnabled() || props->mesh_.empty() || props->count() == 0) {

@@ -1,0 +1,189 @@
+#include "engine/render/model_rig.h"
+
+#include "engine/animation/animation.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/generate/model_description.h"
+#include "engine/render/generate/part_meshes.h"
+#include "engine/render/mesh_library.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture_library.h"
+
+#include <map>
+
+namespace engine {
+
+PROWL_COMPONENT(ModelRig) {
+    t.field("model", &ModelRig::model_)
+        .field("skin", &ModelRig::skin_)
+        .field("tint", &ModelRig::tint_)
+        .field("castShadows", &ModelRig::castShadows_)
+        .op("SetSkin", &ModelRig::setSkin);
+}
+
+// What every copy of one model reference shares: the part tree and the skin texture names.
+struct RigLayout {
+    struct Part {
+        std::string name;
+        int parent = -1;
+        Vec3 offset{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool skinned = false;
+        std::string mesh; // MeshLibrary name
+    };
+    std::vector<Part> parts;
+    std::vector<std::string> skinTextures;
+};
+
+namespace {
+
+// Models are read and built once per reference; every part mesh goes to the library then.
+std::shared_ptr<const RigLayout> layoutFor(const std::string& reference, MeshLibrary* meshes) {
+    static std::map<std::string, std::shared_ptr<const RigLayout>> cache;
+    if (auto it = cache.find(reference); it != cache.end()) {
+        return it->second;
+    }
+    ModelLoadResult loaded = loadModel(reference);
+    if (!loaded) {
+        log("ModelRig: no model '" + reference + "'" +
+            (loaded.error.empty() ? "" : ": " + loaded.error));
+        cache[reference] = nullptr;
+        return nullptr;
+    }
+    auto layout = std::make_shared<RigLayout>();
+    std::vector<PartMesh> parts = buildPartMeshes(*loaded.model);
+    for (PartMesh& p : parts) {
+        RigLayout::Part part{p.name,
+                             p.parent,
+                             p.offset,
+                             p.rotation,
+                             p.material == "skin",
+                             "model:" + reference + "/" + p.name};
+        if (meshes != nullptr && !meshes->contains(part.mesh) && !p.mesh.empty()) {
+            meshes->define(part.mesh, std::move(p.mesh));
+        }
+        layout->parts.push_back(std::move(part));
+    }
+    const std::string kind = reference.substr(0, reference.find(':'));
+    for (const SkinDescription& s : loaded.model->skins) {
+        layout->skinTextures.push_back("skin:" + kind + ":" + s.name);
+    }
+    cache[reference] = layout;
+    return layout;
+}
+
+} // namespace
+
+void ModelRig::awake() {
+    if (!built_) {
+        build();
+    }
+}
+
+void ModelRig::setModel(std::string reference) {
+    model_ = std::move(reference);
+    if (built_) {
+        build();
+    }
+}
+
+int ModelRig::skinCount() const {
+    return layout_ ? static_cast<int>(layout_->skinTextures.size()) : 0;
+}
+
+void ModelRig::setSkin(int index) {
+    if (layout_ && (index < -1 || index >= skinCount())) {
+        log("ModelRig on " + gameObject().path() + ": skin " + std::to_string(index) + " of " +
+            std::to_string(skinCount()) + " does not exist");
+        return;
+    }
+    skin_ = index;
+    materialsReady_ = false;
+}
+
+GameObject* ModelRig::part(const std::string& name) const {
+    for (const Part& p : parts_) {
+        GameObject* o = p.object.get();
+        if (o != nullptr && o->name() == name) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+void ModelRig::build() {
+    built_ = true;
+    for (Part& p : parts_) {
+        if (GameObject* o = p.object.get(); o != nullptr) {
+            if (o->transform().parent() == &transform()) {
+                world().destroy(*o);
+            }
+        }
+    }
+    parts_.clear();
+    materialsReady_ = false;
+    if (model_.empty()) {
+        log("ModelRig on " + gameObject().path() + ": no model named");
+        return;
+    }
+    auto* render = world().services().get<RenderSystem>();
+    layout_ = layoutFor(model_, render != nullptr ? &render->meshes() : nullptr);
+    if (!layout_) {
+        return;
+    }
+    std::vector<Transform*> made;
+    made.reserve(layout_->parts.size());
+    for (const RigLayout::Part& p : layout_->parts) {
+        Transform* parent = p.parent >= 0 ? made[static_cast<std::size_t>(p.parent)] : &transform();
+        GameObject& o = world().createObject(p.name, parent);
+        o.setLayer(gameObject().layer());
+        o.transform().setLocalPosition(p.offset);
+        o.transform().setLocalRotation(p.rotation);
+        made.push_back(&o.transform());
+        parts_.push_back({o.handle(), p.mesh, p.skinned, 0});
+    }
+    meshGeneration_ = 0;
+    if (skin_ >= skinCount()) {
+        skin_ = skinCount() > 0 ? 0 : -1;
+    }
+    // Clips bound before the parts existed find them now.
+    if (auto* animation = getComponent<Animation>()) {
+        animation->rebind();
+    }
+}
+
+void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, std::vector<DrawItem>& out) {
+    if (!materialsReady_) {
+        plain_ = Material{};
+        plain_.colour = tint_;
+        skinned_ = plain_;
+        if (layout_ && skin_ >= 0 && skin_ < skinCount()) {
+            skinned_.texture = textures.get(layout_->skinTextures[static_cast<std::size_t>(skin_)]);
+        }
+        materialsReady_ = true;
+    }
+    if (meshGeneration_ != meshes.generation()) {
+        for (Part& p : parts_) {
+            p.gpu = meshes.gpu(p.mesh);
+        }
+        meshGeneration_ = meshes.generation();
+    }
+    for (const Part& p : parts_) {
+        GameObject* o = p.object.get();
+        if (p.gpu == 0 || o == nullptr || !o->activeInHierarchy()) {
+            continue;
+        }
+        DrawItem item;
+        item.mesh = p.gpu;
+        item.material = p.skinned ? skinned_ : plain_;
+        item.model = o->transform().localToWorld();
+        item.layer = o->layer();
+        item.castShadows = castShadows_;
+        out.push_back(item);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/render/render_types.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class MeshLibrary;
+class TextureLibrary;
+struct RigLayout;
+
+// A part-built model (content/models/<kind>.json) as child objects named after its parts
+// ("body", "body/neck/head" ...), so Animation clips move them; the render system draws each
+// part's mesh at its object. Put it before Animation on the object, so clips find the parts.
+//
+// Scene fields:
+//   "model"        "kind" or "kind:variant" ("snow_leopard:cub")
+//   "skin"         index into the model's skins for its "skin" parts; -1 plain    default 0
+//   "tint"         [r, g, b, a] multiplied into every part                        default white
+//   "castShadows"                                                                 default true
+// Operations: "SetSkin" (index).
+class ModelRig : public Component {
+public:
+    void awake() override;
+
+    const std::string& model() const { return model_; }
+    // Builds the parts again for another model (the old ones are removed).
+    void setModel(std::string reference);
+    int skin() const { return skin_; }
+    // Out-of-range indices are logged and leave the skin as it was.
+    void setSkin(int index);
+    int skinCount() const;
+    std::size_t partCount() const { return parts_.size(); }
+    // The part object by its own name ("head"), or null.
+    GameObject* part(const std::string& name) const;
+
+    // Appends one draw item per shown part (the render system calls it every frame).
+    void collect(MeshLibrary& meshes, TextureLibrary& textures, std::vector<DrawItem>& out);
+
+    std::string model_;
+    int skin_ = 0;
+    Vec4 tint_{1.0f};
+    bool castShadows_ = true;
+
+private:
+    struct Part {
+        Handle<GameObject> object;
+        std::string mesh;
+        bool skinned = false;
+        MeshId gpu = 0;
+    };
+    void build();
+
+    std::shared_ptr<const RigLayout> layout_;
+    std::vector<Part> parts_;
+    std::uint64_t meshGeneration_ = 0;
+    Material plain_, skinned_;
+    bool materialsReady_ = false;
+    bool built_ = false;
+};
+
+} // namespace engine

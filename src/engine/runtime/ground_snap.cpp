@@ -1,0 +1,19 @@
+#include "engine/runtime/ground_snap.h"
+
+#include "engine/core/registry.h"
+#include "engine/core/transform.h"
+#include "engine/runtime/terrain.h"
+
+namespace engine {
+
+PROWL_COMPONENT(GroundSnap) {
+    t.field("offset", &GroundSnap::offset_).op("Snap", &GroundSnap::snap);
+}
+
+void GroundSnap::snap() {
+    Vec3 p = transform().position();
+    p.y = Terrain::groundHeight(world(), p.x, p.z, p.y - offset_) + offset_;
+    transform().setPosition(p);
+}
+
+} // namespace engine
