@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/virtual_controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,11 @@ constexpr float kStickDeadZone = 0.15f;
 float CFPPRotate::horizontal() const {
     if (hasInjected_) {
         return std::clamp(injected_, -1.0f, 1.0f);
+    }
+    if (const auto* controls = world().services().get<engine::VirtualControls>()) {
+        if (const float v = controls->axis(axisName); v != 0.0f) {
+            return std::clamp(v, -1.0f, 1.0f);
+        }
     }
     const auto* input = world().services().get<engine::Input>();
     if (!input) {
@@ -41,7 +47,9 @@ void CFPPRotate::update() {
 }
 
 PROWL_COMPONENT(CFPPRotate) {
-    t.field("rotateSpeed", &CFPPRotate::rotateSpeed).field("mousePixels", &CFPPRotate::mousePixels);
+    t.field("rotateSpeed", &CFPPRotate::rotateSpeed)
+        .field("axisName", &CFPPRotate::axisName)
+        .field("mousePixels", &CFPPRotate::mousePixels);
 }
 
 } // namespace game

@@ -2,14 +2,18 @@
 
 #include "engine/core/component.h"
 
+#include <string>
+
 namespace game {
 
-// Turns the camera rig about its vertical axis with the look axis: the right stick, or the mouse
-// dragged with its right button held.
+// Turns the camera rig about its vertical axis with an on-screen joystick's axis, the right pad
+// stick, or the mouse dragged with its right button held.
 class CFPPRotate : public engine::Component {
 public:
     // Degrees a second at full deflection.
     float rotateSpeed = 90.0f;
+    // The on-screen axis read.
+    std::string axisName = "Horizontal";
     // Mouse pixels in one frame that count as full deflection.
     float mousePixels = 12.0f;
 

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/character_mover.h"
+#include "engine/ui/touch_gestures.h"
 #include "game/state/require.h"
 
 namespace game {
@@ -17,6 +18,29 @@ void DemonController::start() {
             controller = mover->handle<engine::CharacterMover>();
         }
     }
+}
+
+void DemonController::onEnable() {
+    auto* touches = world().services().get<engine::TouchGestures>();
+    if (!touches) {
+        return;
+    }
+    touchStart_ = touches->onTouchStart(
+        [this](const engine::TouchEvent& t) { onTouchStart(t.finger, t.pickedObject); });
+    touchDown_ = touches->onTouchDown(
+        [this](const engine::TouchEvent& t) { onTouchDown(t.finger, t.pickedObject); });
+    touchUp_ = touches->onTouchUp(
+        [this](const engine::TouchEvent& t) { onTouchUp(t.finger, t.pickedObject); });
+}
+
+void DemonController::onDisable() {
+    touchStart_.disconnect();
+    touchDown_.disconnect();
+    touchUp_.disconnect();
+}
+
+void DemonController::onDestroy() {
+    onDisable();
 }
 
 void DemonController::crossFade(const char* clip) {
@@ -32,8 +56,10 @@ bool DemonController::grounded() const {
 
 void DemonController::update() {
     engine::CharacterMover& mover = require(controller, *this, "controller");
+    const auto* touches = world().services().get<engine::TouchGestures>();
     const auto* input = world().services().get<engine::Input>();
-    if (!input || input->touchCount() == 0) {
+    const int fingers = touches ? touches->touchCount() : (input ? input->touchCount() : 0);
+    if (fingers == 0) {
         crossFade("idle");
     }
     const float dt = world().time().deltaTime;

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/ui/virtual_signal.h"
 
 #include <cstdint>
 
@@ -26,6 +27,9 @@ public:
 
     void start() override;
     void update() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
 
     // Touch notifications: the finger and the object under it (or none).
     void onTouchStart(std::int64_t finger, engine::GameObject* under);
@@ -35,6 +39,8 @@ public:
 private:
     void crossFade(const char* clip);
     bool grounded() const;
+
+    engine::Connection touchStart_, touchDown_, touchUp_;
 };
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/virtual_controls.h"
 #include "game/hud/tutorials.h"
 #include "game/player/footprint_system.h"
 #include "game/player/player_input_controller_c.h"
@@ -35,6 +36,27 @@ void JoystickEvent::start() {
             footprint = f->handle<FootprintSystem>();
         }
     }
+}
+
+void JoystickEvent::onEnable() {
+    auto* controls = world().services().get<engine::VirtualControls>();
+    if (!controls) {
+        return;
+    }
+    moved_ = controls->onJoystickMoved([this](const engine::JoystickMotion& m) {
+        onJoystickMove(std::string(m.name), {m.x, m.y});
+    });
+    released_ = controls->onJoystickReleased(
+        [this](const engine::JoystickMotion& m) { onJoystickRelease(std::string(m.name)); });
+}
+
+void JoystickEvent::onDisable() {
+    moved_.disconnect();
+    released_.disconnect();
+}
+
+void JoystickEvent::onDestroy() {
+    onDisable();
 }
 
 void JoystickEvent::crossFade(const char* clip) {

@@ -4,6 +4,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/ui/virtual_signal.h"
 
 #include <string>
 
@@ -37,6 +38,9 @@ public:
     engine::Handle<engine::GameObject> Runsound;
 
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
 
     void onJoystickMove(const std::string& joystick, engine::Vec2 axes);
     void onJoystickRelease(const std::string& joystick);
@@ -46,6 +50,8 @@ private:
     void sounds(bool walking, bool runningSound);
     void footprints(const char* state);
     engine::Task tutorialOkLater();
+
+    engine::Connection moved_, released_;
 };
 
 } // namespace game

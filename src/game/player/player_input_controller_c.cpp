@@ -9,14 +9,15 @@
 #include "engine/physics/character_mover.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/virtual_joystick.h"
 #include "engine/ui/widgets.h"
 #include "game/combat/status_c.h"
 #include "game/hud/gui_functions.h"
 #include "game/hud/tutorials.h"
 #include "game/player/ai_friend_c.h"
 #include "game/player/character_motor_c.h"
-#include "game/player/move_joystick.h"
 #include "game/player/player_animation_c.h"
+#include "game/player/player_buttons.h"
 #include "game/quest/collection_quest.h"
 #include "game/quest/free_quests.h"
 #include "game/quest/points_and_destinations.h"
@@ -37,9 +38,9 @@ template <class T> engine::Handle<T> findOne(const engine::World& world) {
     return found ? found->template handle<T>() : engine::Handle<T>();
 }
 
-engine::Handle<MoveJoystick> joystickHandle(const engine::World& world, engine::GameObject& self) {
-    MoveJoystick* j = MoveJoystick::find(world, &self, kMoveJoystick);
-    return j ? j->handle<MoveJoystick>() : engine::Handle<MoveJoystick>();
+engine::Handle<engine::VirtualJoystick> joystickHandle(const engine::World& world) {
+    engine::VirtualJoystick* j = playerJoystick(world, kMoveJoystick);
+    return j ? j->handle<engine::VirtualJoystick>() : engine::Handle<engine::VirtualJoystick>();
 }
 
 int storedTutorial(const engine::Component& self) {
@@ -62,7 +63,7 @@ void PlayerInputControllerC::start() {
     FastRun = false;
     tutorial1 = false;
     tutu = findOne<Tutorials>(world());
-    stick = joystickHandle(world(), gameObject());
+    stick = joystickHandle(world());
     eats = false;
     runr = false;
     tutorial = false;
@@ -135,8 +136,8 @@ void PlayerInputControllerC::StaminaRecovery() {
 }
 
 bool PlayerInputControllerC::jumpRequested() const {
-    auto* input = world().services().get<engine::Input>();
-    return input && (input->getButton("Jump") || input->getKeyDown("a"));
+    const auto* input = world().services().get<engine::Input>();
+    return playerButton(world(), "Jump") || (input && input->getKeyDown("a"));
 }
 
 float PlayerInputControllerC::forwardInput() const {
@@ -197,8 +198,7 @@ engine::Task PlayerInputControllerC::staminaDrain() {
 }
 
 void PlayerInputControllerC::endSprintIfDone() {
-    auto* input = world().services().get<engine::Input>();
-    const bool held = input && input->getButton("Sprint");
+    const bool held = playerButton(world(), "Sprint");
     if (held && stamina > 0.0f) {
         return;
     }
@@ -214,8 +214,7 @@ void PlayerInputControllerC::endSprintIfDone() {
 }
 
 void PlayerInputControllerC::recoverWhileResting(float dt) {
-    auto* input = world().services().get<engine::Input>();
-    if (!canSprint && !(input && input->getButton("Sprint"))) {
+    if (!canSprint && !playerButton(world(), "Sprint")) {
         canSprint = true;
     }
     if (!recover || stamina >= maxStamina) {
@@ -228,9 +227,8 @@ void PlayerInputControllerC::recoverWhileResting(float dt) {
 }
 
 void PlayerInputControllerC::startSprintIfAsked() {
-    auto* input = world().services().get<engine::Input>();
     const engine::CharacterMover* mover = controller.get();
-    if (input && input->getButton("Sprint") && forwardInput() > 0.0f && mover &&
+    if (playerButton(world(), "Sprint") && forwardInput() > 0.0f && mover &&
         (mover->collisionFlags() & engine::kMoveBelow) && canSprint && stamina > 0.0f) {
         sprint = true;
         startCoroutine(staminaDrain());
@@ -256,7 +254,7 @@ void PlayerInputControllerC::update() {
             Walk();
         }
     }
-    stick = joystickHandle(world(), gameObject());
+    stick = joystickHandle(world());
 
     if (!eat && jumpRequested() && !alwJump) {
         startJump();

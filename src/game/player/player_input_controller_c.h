@@ -12,6 +12,7 @@
 namespace engine {
 class CharacterMover;
 class Image;
+class VirtualJoystick;
 } // namespace engine
 
 namespace game {
@@ -22,7 +23,6 @@ class CollectionQuest;
 class DayNight;
 class FreeQuests;
 class GUIFunctions;
-class MoveJoystick;
 class PointsAndDestinations;
 class QuestManager;
 class RespawnMonsterC;
@@ -71,7 +71,7 @@ public:
     engine::Handle<AIfriendC> aifriend;
     engine::Handle<CollectionQuest> colQuest;
     engine::Handle<FreeQuests> freeQ;
-    engine::Handle<MoveJoystick> stick;
+    engine::Handle<engine::VirtualJoystick> stick;
     std::string EatingAnim = "Enter Anim Name";
     float maxStamina = 1.0f;
     float stamina = 1.0f;
@@ -92,9 +92,6 @@ public:
     engine::Handle<Tutorials> tutu;
     bool tutorial1 = false;
     bool eat = false;
-
-    // Seconds between two stamina points regained while not sprinting.
-    float recoveryInterval = 1.0f;
 
     void start() override;
     void update() override;
@@ -122,8 +119,6 @@ private:
     float forwardInput() const;
     engine::Task jumping();
     engine::Task staminaDrain();
-
-    float restSeconds_ = 0.0f;
 };
 
 } // namespace game

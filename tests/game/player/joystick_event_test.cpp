@@ -68,11 +68,16 @@ TEST_F(Push, NothingChangesDuringAJump) {
 }
 
 TEST_F(Push, TheDeviceJoystickSendsMovesWhileDeflectedAndOneRelease) {
-    stick.setDeflection({0.0f, 1.0f});
+    holdStick({0.0f, 1.0f});
     frame();
     EXPECT_EQ(locomotion(), "Walk");
-    frame(); // back to rest
+    releaseStick();
+    frame();
     EXPECT_EQ(locomotion(), "Idle");
+    // Keys drive the same stick.
+    input.pressKey("W");
+    frames(5);
+    EXPECT_EQ(locomotion(), "Walk");
 }
 
 TEST(Footprints, MarksAtMostEveryThreeTenthsLeftAndRight) {

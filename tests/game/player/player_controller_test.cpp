@@ -26,15 +26,15 @@ struct Controller : testing::Test, player_test::PlayerLevel {
 };
 
 TEST_F(Controller, RunToggleSwitchesJoystickSpeedsFromTheNextFrame) {
-    EXPECT_EQ(stick.speed, Vec2(60, 6));
+    EXPECT_EQ(speeds(), Vec2(60, 6));
     control.RunWalkToggle();
     EXPECT_TRUE(PlayerInputControllerC::FastRun);
     EXPECT_NEAR(gui.Runbtn->colour.r, 0xBA / 255.0f, 1e-6f);
     frame();
-    EXPECT_EQ(stick.speed, Vec2(70, 20));
+    EXPECT_EQ(speeds(), Vec2(70, 20));
     control.RunWalkToggle();
     frame();
-    EXPECT_EQ(stick.speed, Vec2(60, 6));
+    EXPECT_EQ(speeds(), Vec2(60, 6));
     EXPECT_EQ(gui.Runbtn->colour, Vec4(1.0f));
 }
 
@@ -44,20 +44,21 @@ TEST_F(Controller, EatingBlocksJumpAndJoystick) {
     input.pressKey("Space");
     const int jumps = jumpsOver(10);
     EXPECT_EQ(jumps, 0);
-    EXPECT_EQ(stick.speed, Vec2(0, 0));
+    EXPECT_EQ(speeds(), Vec2(0, 0));
     EXPECT_FALSE(eatButton.getComponent<Button>()->interactable);
     // The joystick moves nothing and plays nothing while eating.
     const Vec3 at = cat.transform().position();
-    stick.setDeflection({0, 1});
+    holdStick({0, 1});
     frame();
     EXPECT_EQ(locomotion(), "Idle");
     EXPECT_NEAR(glm::length(cat.transform().position() - at), 0.0f, 1e-3f);
     EXPECT_EQ(trail.foot, 0) << "no footprints";
     // The eat bar empties, clears the flag and the speeds come back.
     input.releaseKey("Space");
+    releaseStick();
     frames(80);
     EXPECT_FALSE(control.eat);
-    EXPECT_EQ(stick.speed, Vec2(60, 6));
+    EXPECT_EQ(speeds(), Vec2(60, 6));
 }
 
 TEST_F(Controller, KeyAJumpsOnItsFirstFrameOnlyTheJumpButtonWhileHeld) {
@@ -149,31 +150,18 @@ TEST_F(Controller, StaminaRecoveryClampsAtTheMaximum) {
 }
 
 TEST_F(Controller, JoystickWalksTheCatForwardAndTurnsIt) {
-    stick.moveScale = 0.5f;
-    for (int i = 0; i < 25; ++i) {
-        stick.setDeflection({0, 1});
-        frame();
-    }
+    steering.moveScale = 0.5f;
+    holdStick({0, 1});
+    frames(25);
     const Vec3 a = cat.transform().position();
-    for (int i = 0; i < 50; ++i) {
-        stick.setDeflection({0, 1});
-        frame();
-    }
+    frames(50);
     // 6 × 0.5 units a second along +z for 1 s.
     EXPECT_NEAR(cat.transform().position().z - a.z, 3.0f, 0.15f);
     const float yaw = cat.transform().eulerAngles().y;
-    for (int i = 0; i < 50; ++i) {
-        stick.setDeflection({1, 0});
-        frame();
-    }
+    holdStick({1, 0});
+    frames(50);
+    releaseStick();
     EXPECT_NEAR(deltaAngle(yaw, cat.transform().eulerAngles().y), 60.0f, 1.5f);
-}
-
-TEST(MoveJoystickDeadZone, SmallDeflectionsAreRest) {
-    EXPECT_EQ(game::MoveJoystick::applyDeadZone({0.1f, 0.05f}, 0.15f), Vec2(0.0f));
-    EXPECT_NEAR(game::MoveJoystick::applyDeadZone({0, 1}, 0.15f).y, 1.0f, 1e-6f);
-    EXPECT_NEAR(game::MoveJoystick::applyDeadZone({0, 0.575f}, 0.15f).y, 0.5f, 1e-5f);
-    EXPECT_EQ(game::MoveJoystick::applyDeadZone({NAN, 0}, 0.15f), Vec2(0.0f));
 }
 
 TEST(ControllerFailure, WithoutLevelPanelsTheFrameStopsAtOnce) {
@@ -181,10 +169,10 @@ TEST(ControllerFailure, WithoutLevelPanelsTheFrameStopsAtOnce) {
     player_test::PlayerLevel level;
     level.world.destroy(level.manager);
     level.frame();
-    level.stick.speed = Vec2(0.0f);
+    level.stick.setSpeeds(0.0f, 0.0f);
     level.frames(3);
     EXPECT_TRUE(log.contains("guiFunc is not assigned"));
-    EXPECT_EQ(level.stick.speed, Vec2(0, 0)) << "no speeds applied";
+    EXPECT_EQ(level.speeds(), Vec2(0, 0)) << "no speeds applied";
 }
 
 TEST(ControllerFailure, WithoutJoystickWalkAndRunDoNothingAxisZeroReports) {

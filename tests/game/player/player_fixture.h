@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation.h"
 #include "engine/content/content_library.h"
+#include "engine/ui/virtual_joystick.h"
 #include "engine/ui/widgets.h"
 #include "game/combat/status_c.h"
 #include "game/frontend/gameplay.h"
@@ -10,9 +11,9 @@
 #include "game/player/character_motor_c.h"
 #include "game/player/footprint_system.h"
 #include "game/player/joystick_event.h"
-#include "game/player/move_joystick.h"
 #include "game/player/player_animation_c.h"
 #include "game/player/player_input_controller_c.h"
+#include "game/player/stick_steering.h"
 #include "game/quest/quest_manager.h"
 #include "game/state/keys.h"
 #include "player_world.h"
@@ -40,11 +41,12 @@ struct PlayerLevel : PlayerWorld {
     game::StatusC& status = cat.addComponent<game::StatusC>();
     game::PlayerAnimationC& clips = cat.addComponent<game::PlayerAnimationC>();
     game::PlayerInputControllerC& control = cat.addComponent<game::PlayerInputControllerC>();
+    game::StickSteering& steering = cat.addComponent<game::StickSteering>();
     engine::GameObject& model = world.createObject("Model", &cat.transform());
     engine::Animation& animation = addClips(model);
     game::JoystickEvent& listener = model.addComponent<game::JoystickEvent>();
     engine::GameObject& stickObject = world.createObject("Joystick");
-    game::MoveJoystick& stick = stickObject.addComponent<game::MoveJoystick>();
+    engine::VirtualJoystick& stick = addStick(stickObject);
 
     explicit PlayerLevel(int tutorialDone = 1) {
         world.services().provide<engine::ObjectFactory>(&content);
@@ -66,9 +68,36 @@ struct PlayerLevel : PlayerWorld {
         clips.run = "Run";
         clips.jump = "Jump";
         clips.hurt = "Hurt";
-        stick.target = cat.handle();
         animation.play("Idle");
     }
+
+    static engine::VirtualJoystick& addStick(engine::GameObject& o) {
+        auto& j = o.addComponent<engine::VirtualJoystick>();
+        j.name = "Move_Turn_Joystick1";
+        j.movementStick = true;
+        j.offset = {300, 300};
+        return j;
+    }
+
+    engine::Vec2 speeds() const { return {stick.xAxis.speed, stick.yAxis.speed}; }
+
+    // Holds the stick with the mouse at a deflection (+y forward) until releaseStick().
+    void holdStick(engine::Vec2 axes) {
+        const engine::Vec2 screen = input.screenSize();
+        const engine::Vec2 c = stick.centre(screen);
+        const float r = stick.radius * stick.pixelsPerUnit(screen);
+        if (!holding_) {
+            input.movePointer(c);
+            input.pointerDown(0);
+            holding_ = true;
+        }
+        input.movePointer(c + engine::Vec2(axes.x, -axes.y) * r);
+    }
+    void releaseStick() {
+        input.pointerUp(0);
+        holding_ = false;
+    }
+    bool holding_ = false;
 
     static engine::Animation& addClips(engine::GameObject& o) {
         auto& a = o.addComponent<engine::Animation>();

@@ -6,26 +6,37 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/settings/memory_settings_store.h"
+#include "engine/ui/touch_gestures.h"
+#include "engine/ui/virtual_controls.h"
 
 #include <string>
 #include <vector>
 
 namespace player_test {
 
-// A small level: physics with a wide ground box whose top is at y = 0, input and settings.
+// A small level: physics with a wide ground box whose top is at y = 0, input, on-screen controls,
+// touches and settings.
 struct PlayerWorld {
     engine::PhysicsSystem physics;
     engine::World world;
     engine::Input input;
     engine::MemorySettingsStore settings;
+    engine::VirtualControls controls;
+    engine::TouchGestures touches;
 
     PlayerWorld() {
         physics.attach(world);
+        controls.attach(world);
+        touches.attach(world);
         world.services().provide<engine::Input>(&input);
         world.services().provide<engine::SettingsStore>(&settings);
         box("ground", {0, -0.5f, 0}, {200, 1, 200});
     }
-    ~PlayerWorld() { physics.detach(world); }
+    ~PlayerWorld() {
+        touches.detach(world);
+        controls.detach(world);
+        physics.detach(world);
+    }
 
     engine::GameObject& box(const std::string& name, engine::Vec3 at, engine::Vec3 size,
                             engine::Quat rotation = engine::Quat(1, 0, 0, 0)) {
@@ -48,6 +59,8 @@ struct PlayerWorld {
     // One frame of one physics step; then this frame's input flags are cleared, so what a test
     // presses between two frames counts for the next one.
     void frame() {
+        controls.update(world.time().fixedDeltaTime);
+        touches.update();
         world.step(world.time().fixedDeltaTime);
         input.beginFrame(world.time().fixedDeltaTime);
     }
