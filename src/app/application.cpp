@@ -7,6 +7,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/settings/settings_path.h"
 #include "engine/settings/sqlite_settings_store.h"
+#include "game/state/local_services.h"
 
 #include <charconv>
 #include <chrono>
@@ -63,6 +64,7 @@ std::string startScene(const Options& options, const engine::ContentLibrary& con
 struct Application::Parts {
     std::unique_ptr<engine::SqliteSettingsStore> settings;
     std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<game::LocalServices> services;
 };
 
 Application::Application(Options options) : options_(std::move(options)) {}
@@ -96,6 +98,10 @@ int Application::run() {
     ro.settings = p.settings.get();
     p.runtime = std::make_unique<engine::Runtime>(ro);
     auto& runtime = *p.runtime;
+    // Adverts and analytics are local on this platform; events go next to the settings file.
+    p.services = std::make_unique<game::LocalServices>(
+        runtime.world(), *p.settings,
+        std::filesystem::path(settingsPath).replace_filename("analytics.jsonl"));
     if (!options_.screenshot.empty() && !runtime.window()) {
         std::fprintf(stderr, "prowl: --screenshot needs a window, and none could be opened\n");
         return 1;

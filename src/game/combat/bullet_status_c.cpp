@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "game/combat/damage_popup_c.h"
 #include "game/combat/status_c.h"
 #include "game/hud/show_enemy_health_c.h"
@@ -26,9 +27,8 @@ void BulletStatusC::start() {
     variance = std::clamp(variance, 1, 100);
 }
 
-void BulletStatusC::onTriggerEnter(engine::Collider& /*other*/) {
-    // The physics module hands over the collider; its object is reached through
-    // contact() once colliders expose their owner to game code.
+void BulletStatusC::onTriggerEnter(engine::Collider& other) {
+    contact(other.gameObject());
 }
 
 void BulletStatusC::contact(engine::GameObject& other) {
@@ -81,8 +81,10 @@ PROWL_COMPONENT(BulletStatusC) {
     using B = BulletStatusC;
     t.field("damage", &B::damage)
         .field("damageMax", &B::damageMax)
+        .field("totalDamage", &B::totalDamage)
         .field("variance", &B::variance)
         .field("shooterTag", &B::shooterTag)
+        .field("shooter", &B::shooter)
         .field("Popup", &B::Popup)
         .field("hitEffect", &B::hitEffect)
         .field("flinch", &B::flinch)

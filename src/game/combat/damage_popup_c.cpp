@@ -51,6 +51,7 @@ PROWL_COMPONENT(DamagePopupC) {
     t.field("damage", &DamagePopupC::damage)
         .field("fontStyle", &DamagePopupC::fontStyle)
         .field("duration", &DamagePopupC::duration)
+        .field("glide", &DamagePopupC::glide)
         .field("rise", &DamagePopupC::rise);
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace game {
 
@@ -43,8 +44,12 @@ void StatusC::start() {
 }
 
 int StatusC::reducedDamage(int amount, int defence, int effective) {
-    const long long product = static_cast<long long>(amount - defence) * effective;
-    return product >= 100 ? static_cast<int>(product / 100) : 1;
+    const long long product =
+        (static_cast<long long>(amount) - static_cast<long long>(defence)) * effective;
+    if (product < 100) {
+        return 1;
+    }
+    return static_cast<int>(std::min<long long>(product / 100, std::numeric_limits<int>::max()));
 }
 
 std::string StatusC::applyDamage(int amount, int defence, int element) {
@@ -231,15 +236,33 @@ PROWL_COMPONENT(StatusC) {
         .field("mana", &S::mana)
         .field("statusPoint", &S::statusPoint)
         .field("minimapMark", &S::minimapMark)
+        .field("dead", &S::dead)
         .field("mainModel", &S::mainModel)
+        .field("addAtk", &S::addAtk)
         .field("addDef", &S::addDef)
+        .field("addMatk", &S::addMatk)
         .field("addMdef", &S::addMdef)
         .field("addHPpercent", &S::addHPpercent)
         .field("addMPpercent", &S::addMPpercent)
         .field("deathBody", &S::deathBody)
+        .field("questM", &S::questM)
         .field("spawnPointName", &S::spawnPointName)
+        .field("buffAtk", &S::buffAtk)
+        .field("buffDef", &S::buffDef)
+        .field("buffMatk", &S::buffMatk)
+        .field("buffMdef", &S::buffMdef)
         .field("weaponAtk", &S::weaponAtk)
         .field("weaponMatk", &S::weaponMatk)
+        .field("poison", &S::poison)
+        .field("silence", &S::silence)
+        .field("web", &S::web)
+        .field("stun", &S::stun)
+        .field("freeze", &S::freeze)
+        .field("dodge", &S::dodge)
+        .field("brave", &S::brave)
+        .field("barrier", &S::barrier)
+        .field("mbarrier", &S::mbarrier)
+        .field("faith", &S::faith)
         .field("poisonEffect", &S::poisonEffect)
         .field("silenceEffect", &S::silenceEffect)
         .field("stunEffect", &S::stunEffect)

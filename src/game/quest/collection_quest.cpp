@@ -47,6 +47,7 @@ void CollectionQuest::gotOne(engine::GameObject* meat) {
 PROWL_COMPONENT(CollectionQuest) {
     t.field("Meat", &CollectionQuest::Meat)
         .field("positions", &CollectionQuest::positions)
+        .field("counter", &CollectionQuest::counter)
         .op("gotOne", &CollectionQuest::gotOne)
         .op("StartQuest", &CollectionQuest::StartQuest);
 }

@@ -36,7 +36,9 @@ engine::Task PointsAndDestinations::leave() {
 }
 
 PROWL_COMPONENT(PointsAndDestinations) {
-    t.op("Action", &PointsAndDestinations::Action);
+    t.field("questId", &PointsAndDestinations::questId)
+        .field("player", &PointsAndDestinations::player)
+        .op("Action", &PointsAndDestinations::Action);
 }
 
 } // namespace game

@@ -226,8 +226,19 @@ PROWL_COMPONENT(QuestManager) {
         .field("DummyLeoPardAttack", &Q::DummyLeoPardAttack)
         .field("DeathBear", &Q::DeathBear)
         .field("questId", &Q::questId)
+        .field("startQuest", &Q::startQuest)
+        .field("counter", &Q::counter)
+        .field("startok", &Q::startok)
+        .field("pause", &Q::pause)
         .field("time", &Q::time)
-        .field("pivotPoint", &Q::pivotPoint);
+        .field("decreaseTime", &Q::decreaseTime)
+        .field("timerCount", &Q::timerCount)
+        .field("allowTimer", &Q::allowTimer)
+        .field("celebrate", &Q::celebrate)
+        .field("death", &Q::death)
+        .field("timeDeath", &Q::timeDeath)
+        .field("pivotPoint", &Q::pivotPoint)
+        .field("pivot", &Q::pivot);
     for (int i = 1; i <= 14; ++i) {
         t.property("zone" + std::to_string(i) + "enemies",
                    [i](Q& q, const nlohmann::json& j, engine::LoadContext& ctx) {
@@ -250,6 +261,8 @@ PROWL_COMPONENT(QuestManager) {
         .op("showTargets", &Q::showTargets)
         .op("TimeUp", &Q::TimeUp)
         .op("ResetTime", &Q::ResetTime)
+        .op("setPanel", &Q::setPanel)
+        .op("setPivot", &Q::setPivot)
         .op("questSuccessfull", &Q::questSuccessfull)
         .op("LevelThreeSuccess", &Q::LevelThreeSuccess)
         .op("SleepLevelSuccess", &Q::SleepLevelSuccess)

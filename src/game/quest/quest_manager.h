@@ -116,6 +116,10 @@ public:
     engine::Vec3 setPivot(float x);
     void TimeUp();
     void ResetTime() { time = 100.0; }
+    // The countdown of the time budget and the seconds counter. Nothing in the level starts
+    // them: the budget stays full unless another component starts TimeRoutine.
+    engine::Task TimeRoutine();
+    engine::Task timer();
     double getTime() const { return time; }
 
     // Outcomes.

@@ -85,10 +85,9 @@ void QuestManager::setPanel(float pivotValue) {
         return;
     }
     auto& p = require(panel, *this, "panel").gameObject();
-    requireComponent<engine::RectTransform>(p, *this, "panel").size.y += taller;
-    auto local = p.transform().localPosition();
-    local.y -= 25.0f;
-    p.transform().setLocalPosition(local);
+    auto& rect = requireComponent<engine::RectTransform>(p, *this, "panel");
+    rect.size.y += taller;
+    rect.anchoredPosition.y -= 25.0f;
 }
 
 engine::Vec3 QuestManager::setPivot(float x) {
@@ -100,6 +99,19 @@ engine::Vec3 QuestManager::setPivot(float x) {
 void QuestManager::setArrowDirection(engine::Transform& goal) {
     auto& a = requireAt(arrow, gameplay::count, *this, "arrow");
     requireComponent<game::arrow>(a, *this, "arrow").target = goal.gameObject().handle();
+}
+
+engine::Task QuestManager::TimeRoutine() {
+    decreaseTime = false;
+    co_await engine::waitForSeconds(questId >= 2 ? static_cast<float>(questId) : 1.0f);
+    time -= 1.0;
+    decreaseTime = true;
+}
+
+engine::Task QuestManager::timer() {
+    --timerCount;
+    co_await engine::waitForSeconds(1.0f);
+    allowTimer = true;
 }
 
 void QuestManager::TimeUp() {

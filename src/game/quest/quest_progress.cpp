@@ -44,11 +44,15 @@ void QuestProgress::update() {
         }
         startFollow = false;
     }
-    auto& cam = require(RotCam, *this, "RotCam");
     if (!qm.celebrate) {
-        cam.setActive(false);
+        // With no animal shown on the first frame (the quest-2 opening hides it) there is no
+        // camera to hide; it is reported once a celebration needs it.
+        if (auto* cam = RotCam.get()) {
+            cam->setActive(false);
+        }
         return;
     }
+    auto& cam = require(RotCam, *this, "RotCam");
     cam.setActive(true);
     const engine::Vec3 centre = require(player, *this, "player").transform().position();
     cam.transform().lookAt(centre);
@@ -67,8 +71,16 @@ engine::Task QuestProgress::celebrateWait() {
 PROWL_COMPONENT(QuestProgress) {
     t.field("questHolder", &QuestProgress::questHolder)
         .field("playerList", &QuestProgress::playerList)
+        .field("player", &QuestProgress::player)
+        .field("RotCam", &QuestProgress::RotCam)
+        .field("time", &QuestProgress::time)
+        .field("startCelebrateAnim", &QuestProgress::startCelebrateAnim)
+        .field("goToArea", &QuestProgress::goToArea)
+        .field("startFollow", &QuestProgress::startFollow)
         .field("questId", &QuestProgress::questId)
         .field("questRecord", &QuestProgress::questRecord)
+        .field("startAnim", &QuestProgress::startAnim)
+        .field("timeDeath", &QuestProgress::timeDeath)
         .op("startQuest", &QuestProgress::startQuest);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "game/combat/status_c.h"
 #include "game/state/require.h"
 #include "game/state/services.h"
@@ -13,6 +14,10 @@ void TeleporterC::ChangeMap() {
     if (auto* scenes = service<engine::SceneManager>(*this, "scene")) {
         scenes->loadScene(teleportToMap);
     }
+}
+
+void TeleporterC::onTriggerEnter(engine::Collider& other) {
+    entered(other.gameObject());
 }
 
 void TeleporterC::entered(engine::GameObject& other) {

@@ -13,6 +13,7 @@ public:
     std::string spawnPointName = "PlayerSpawn1";
 
     void ChangeMap();
+    void onTriggerEnter(engine::Collider& other) override;
     // Something entered the teleporter's trigger volume.
     void entered(engine::GameObject& other);
 };

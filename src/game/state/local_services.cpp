@@ -1,0 +1,72 @@
+#include "game/state/local_services.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/settings/settings_store.h"
+#include "game/state/rewarded_video.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+void LocalAdvertising::showBanner() {
+    if (!banner_) {
+        engine::log("Advert: banner (local placeholder)");
+    }
+    banner_ = true;
+}
+
+void LocalAdvertising::hideBanner() {
+    banner_ = false;
+}
+
+void LocalAdvertising::showInterstitial() {
+    ++interstitials_;
+    engine::log("Advert: interstitial (local placeholder)");
+}
+
+void LocalAdvertising::showRewardedVideo() {
+    ++rewarded_;
+    engine::log("Advert: rewarded video (local placeholder), completed");
+    onRewardedVideoCompleted(store_);
+}
+
+void JsonLinesAnalytics::customEvent(std::string_view name, const Parameters& parameters) {
+    write("custom", name, parameters);
+}
+
+void JsonLinesAnalytics::logEvent(std::string_view name, std::string_view parameter, int value) {
+    write("service", name, {{std::string(parameter), value}});
+}
+
+void JsonLinesAnalytics::write(std::string_view sink, std::string_view name,
+                               const Parameters& parameters) {
+    nlohmann::json line{{"sink", sink}, {"event", name}, {"parameters", nlohmann::json::object()}};
+    for (const auto& [key, value] : parameters) {
+        line["parameters"][key] = value;
+    }
+    std::ofstream out(file_, std::ios::app);
+    if (!out) {
+        if (!reported_) {
+            engine::log("Analytics: cannot write " + file_.string() + "; events are dropped");
+            reported_ = true;
+        }
+        return;
+    }
+    out << line.dump() << '\n';
+}
+
+LocalServices::LocalServices(engine::World& world, engine::SettingsStore& store,
+                             std::filesystem::path analyticsFile)
+    : world_(world), ads_(store), analytics_(std::move(analyticsFile)) {
+    world_.services().provide<engine::Advertising>(&ads_);
+    world_.services().provide<engine::Analytics>(&analytics_);
+}
+
+LocalServices::~LocalServices() {
+    world_.services().remove<engine::Advertising>();
+    world_.services().remove<engine::Analytics>();
+}
+
+} // namespace game
