@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/widgets.h"
 
 #include <algorithm>
@@ -136,11 +137,24 @@ void UiLayout::addTree(GameObject& object, const Frame& parentFrame, std::int32_
     e.scale = glm::abs(frame.mul);
     e.canvas = canvas;
     e.parent = parent;
+    if (parent >= 0) {
+        const UiElement& p = elements_[static_cast<std::size_t>(parent)];
+        e.clipped = p.clipped || p.clipsChildren;
+        if (p.clipsChildren) {
+            e.clip = p.clipped ? p.clip.intersect(p.rect) : p.rect;
+        } else {
+            e.clip = p.clip;
+        }
+    }
+    if (const auto* scroll = dynamic_cast<const ScrollRect*>(e.selectable)) {
+        e.clipsChildren = scroll->clip && scroll->enabled();
+    }
     const auto self = static_cast<std::int32_t>(elements_.size());
     elements_.push_back(e);
     for (Transform* child : object.transform().children()) {
         addTree(child->gameObject(), frame, self, canvas);
     }
+    elements_[static_cast<std::size_t>(self)].end = static_cast<std::int32_t>(elements_.size());
 }
 
 std::int32_t UiLayout::find(const GameObject& object) const {
@@ -163,7 +177,8 @@ std::int32_t UiLayout::hitTest(const Vec2& point) const {
             const UiElement& e = elements_[static_cast<std::size_t>(i)];
             const bool target = (e.image && e.image->raycastTarget && e.image->enabled()) ||
                                 (e.text && e.text->raycastTarget && e.text->enabled());
-            if (target && e.rect.contains(point) && e.object->activeInHierarchy()) {
+            if (target && e.rect.contains(point) && (!e.clipped || e.clip.contains(point)) &&
+                e.object->activeInHierarchy()) {
                 return i;
             }
         }

@@ -24,10 +24,15 @@ struct UiElement {
     Text* text = nullptr;
     Selectable* selectable = nullptr;
     Outline* outline = nullptr;
-    Rect rect;           // screen pixels, origin top-left, +Y down
-    Vec2 scale{1.0f};    // pixels per layout unit, transform scale included
-    std::int32_t canvas; // index into UiLayout::canvases()
-    std::int32_t parent; // index of the enclosing element, -1 for a canvas root
+    Rect rect;                // screen pixels, origin top-left, +Y down
+    Vec2 scale{1.0f};         // pixels per layout unit, transform scale included
+    std::int32_t canvas = 0;  // index into UiLayout::canvases()
+    std::int32_t parent = -1; // index of the enclosing element, -1 for a canvas root
+    std::int32_t end = 0;     // one past its last descendant
+    // Where it may draw and take pointers, when a scroll view around it clips.
+    Rect clip;
+    bool clipped = false;
+    bool clipsChildren = false;
 };
 
 struct UiCanvasEntry {

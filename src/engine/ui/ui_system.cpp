@@ -7,6 +7,8 @@
 #include "engine/ui/gui.h"
 #include "engine/ui/widgets.h"
 
+#include <algorithm>
+
 namespace engine {
 
 UiSystem::UiSystem() = default;
@@ -117,6 +119,43 @@ Vec2 UiSystem::localPoint(const Selectable& s, const Vec2& point, bool& laidOut)
     return Vec2(x, 1.0f - y);
 }
 
+float UiSystem::dragThreshold() const {
+    const Vec2 screen = screenSize();
+    return std::max(8.0f, 0.01f * std::min(screen.x, screen.y));
+}
+
+Selectable* UiSystem::handOffToScrollView(const Pointer& p, PointerState& state, Selectable& from) {
+    const UiLayout& l = layout();
+    std::int32_t i = l.find(from.gameObject());
+    Selectable* view = nullptr;
+    for (i = i >= 0 ? l.elements()[static_cast<std::size_t>(i)].parent : -1; i >= 0 && !view;
+         i = l.elements()[static_cast<std::size_t>(i)].parent) {
+        Selectable* s = l.elements()[static_cast<std::size_t>(i)].selectable;
+        if (s && s->handlesDrag() && s->interactable && s->isActiveAndEnabled()) {
+            view = s;
+        }
+    }
+    for (const auto& [id, other] : pointers_) {
+        if (view && id != p.id && other.pressed.get() == view) {
+            view = nullptr; // another finger is scrolling it
+        }
+    }
+    if (!view) {
+        return &from;
+    }
+    // The press was the start of a drag: the button lets go without a click.
+    from.pressed_ = false;
+    const Vec2 last = state.lastLocal;
+    world_->guarded([&] { from.pointerUp(last, false); });
+    bool laidOut = false;
+    const Vec2 start = localPoint(*view, toScreen(p.startPosition), laidOut);
+    state.pressed = view->handle<Selectable>();
+    state.lastLocal = start;
+    view->pressed_ = true;
+    world_->guarded([&] { view->pointerDown(start); });
+    return view;
+}
+
 void UiSystem::processPointers() {
     if (!input_) {
         return;
@@ -176,6 +215,10 @@ void UiSystem::processPointers() {
             continue;
         }
         const Vec2 at = toScreen(p.position);
+        if (p.active() && !p.began && !s->handlesDrag() &&
+            glm::distance(at, toScreen(p.startPosition)) > dragThreshold()) {
+            s = handOffToScrollView(p, state, *s);
+        }
         bool laidOut = false;
         const Vec2 local = localPoint(*s, at, laidOut);
         if (laidOut) {
@@ -221,7 +264,19 @@ void UiSystem::sceneUnloading(World& /*world*/) {
 
 void UiSystem::draw(Overlay& overlay) {
     const UiLayout& l = layout();
+    bool clipping = false;
+    Rect clip;
     for (const UiElement& e : l.elements()) {
+        // Runs of elements inside the same scroll view share one clip.
+        if (clipping && (!e.clipped || !(e.clip == clip))) {
+            overlay.popClip();
+            clipping = false;
+        }
+        if (e.clipped && !clipping) {
+            overlay.pushClip(e.clip);
+            clip = e.clip;
+            clipping = true;
+        }
         if (Image* image = e.image) {
             Vec4 colour = image->colour;
             if (e.selectable && e.selectable->isActiveAndEnabled()) {
@@ -238,6 +293,9 @@ void UiSystem::draw(Overlay& overlay) {
         if (const Outline* outline = e.outline) {
             painter_.frame(overlay, e.rect, e.scale * outline->distance, outline->colour);
         }
+    }
+    if (clipping) {
+        overlay.popClip();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/system.h"
+#include "engine/input/pointer.h"
 #include "engine/render/overlay.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_painter.h"
@@ -87,6 +88,10 @@ private:
         bool onUi = false;
     };
     void processPointers();
+    float dragThreshold() const; // pixels a press moves before it is a drag
+    // A press on a button that turns into a drag goes to the scroll view around it, if any;
+    // returns what now holds the pointer.
+    Selectable* handOffToScrollView(const Pointer& p, PointerState& state, Selectable& from);
     Vec2 localPoint(const Selectable& s, const Vec2& screenPoint, bool& laidOut);
     bool drawsToScreen() const;
 

@@ -122,6 +122,9 @@ public:
     virtual void pointerDown(const Vec2& /*local*/) {}
     virtual void pointerDrag(const Vec2& /*local*/) {}
     virtual void pointerUp(const Vec2& /*local*/, bool /*inside*/) {}
+    // Dragging changes it (sliders, scroll bars, scroll views). A press on one that does not
+    // (a button) is handed to the scroll view around it once the pointer moves away.
+    virtual bool handlesDrag() const { return false; }
 
 private:
     friend class UiSystem;
@@ -159,6 +162,7 @@ public:
     void setValue(float v);
     void pointerDown(const Vec2& local) override { pointerDrag(local); }
     void pointerDrag(const Vec2& local) override;
+    bool handlesDrag() const override { return true; }
     void lateUpdate() override;
 };
 
@@ -175,6 +179,7 @@ public:
     void setValue(float v);
     void pointerDown(const Vec2& local) override { pointerDrag(local); }
     void pointerDrag(const Vec2& local) override;
+    bool handlesDrag() const override { return true; }
     void lateUpdate() override;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
@@ -207,6 +208,18 @@ TEST_F(UiDrawTest, TextDrawsInsideItsRectangleInItsColour) {
     EXPECT_GT(brightest.r, 240);
     EXPECT_GT(brightest.g, 240);
     EXPECT_LT(brightest.b, 10);
+}
+
+TEST_F(UiDrawTest, ScrollViewsClipTheirContent) {
+    GameObject& hud = canvas("hud", 0);
+    GameObject& view = place("view", hud, 100, 100, 100, 50, {0, 0, 0, 0});
+    view.addComponent<ScrollRect>();
+    place("strip", view, 0, 0, 300, 50, {1, 0, 0, 1});   // three times the view's width
+    place("after", hud, 260, 100, 20, 20, {0, 1, 0, 1}); // not inside: not clipped
+    const ImageData image = draw();
+    EXPECT_EQ(pixel(image, 150, 125), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(pixel(image, 230, 125), kBlack);
+    EXPECT_EQ(pixel(image, 270, 110), glm::ivec4(0, 255, 0, 255));
 }
 
 } // namespace
