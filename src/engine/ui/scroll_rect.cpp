@@ -75,11 +75,10 @@ void ScrollRect::showOnScrollbars() {
         return;
     }
     const Vec2 range = g.range();
-    const Vec2 size = g.contentMax - g.contentMin;
     Scrollbar* bars[2] = {horizontalScrollbar.get(), verticalScrollbar.get()};
     for (int a = 0; a < 2; ++a) {
         if (Scrollbar* bar = bars[a]) {
-            bar->handleSize = size[a] > 0.0f ? std::clamp(g.view[a] / size[a], 0.0f, 1.0f) : 1.0f;
+            bar->handleSize = g.shownShare(a);
             bar->setValue(range[a] > 0.0f ? std::clamp(-g.contentMin[a] / range[a], 0.0f, 1.0f)
                                           : 0.0f);
         }
@@ -132,12 +131,16 @@ void ScrollRect::lateUpdate() {
         return;
     }
     const Vec2 now = normalizedPosition();
-    const Scrollbar* bars[2] = {horizontalScrollbar.get(), verticalScrollbar.get()};
+    Scrollbar* bars[2] = {horizontalScrollbar.get(), verticalScrollbar.get()};
     const bool axes[2] = {horizontal, vertical};
     for (int a = 0; a < 2; ++a) {
-        if (bars[a] && axes[a] && std::abs(bars[a]->value - now[a]) > 1e-4f) {
+        if (!bars[a]) {
+            continue;
+        }
+        if (axes[a] && std::abs(bars[a]->value - now[a]) > 1e-4f) {
             moveAxis(a, bars[a]->value, g);
         }
+        bars[a]->handleSize = g.shownShare(a);
     }
 }
 

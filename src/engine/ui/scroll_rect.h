@@ -36,6 +36,11 @@ private:
         Vec2 view{0.0f};                         // layout units
         Vec2 contentMin{0.0f}, contentMax{0.0f}; // in the view, origin at its bottom-left
         Vec2 range() const { return glm::max(contentMax - contentMin - view, Vec2(0.0f)); }
+        // How much of the content is in view along an axis: a scroll bar handle's length.
+        float shownShare(int axis) const {
+            const float size = contentMax[axis] - contentMin[axis];
+            return size > view[axis] ? view[axis] / size : 1.0f;
+        }
     };
     // False until the view has been laid out or without content.
     bool geometry(Geometry& g) const;

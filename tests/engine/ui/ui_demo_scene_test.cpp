@@ -23,6 +23,16 @@ TEST_F(UiFixture, DemoSceneLoadsAndItsWiredButtonsWork) {
     EXPECT_FLOAT_EQ(volume->value, 0.9f);
     // The switched-off layer over everything takes nothing.
     EXPECT_EQ(hitName({5.0f, 360.0f}), "");
+
+    // Dragging the level list up by 73 pixels (110 units) scrolls it; its bar follows.
+    auto* bar = world.find("LevelsBar")->getComponent<Scrollbar>();
+    EXPECT_FLOAT_EQ(bar->value, 1.0f);
+    EXPECT_NEAR(bar->handleSize, 300.0f / 550.0f, 1e-4f);
+    press({140, 273});
+    moveTo({140, 250});
+    moveTo({140, 200});
+    release({140, 200});
+    EXPECT_NEAR(bar->value, 1.0f - (73.0f / s) / 250.0f, 1e-3f);
     world.unloadScene();
 }
 
