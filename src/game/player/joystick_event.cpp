@@ -80,7 +80,11 @@ void JoystickEvent::footprints(const char* state) {
 
 void JoystickEvent::onJoystickMove(const std::string& joystick, engine::Vec2 axes) {
     tutorial = true;
-    engine::GameObject& player = require(questM, *this, "questM").activePlayer();
+    // The level's active animal; outside a level (a test bed) the animal this model belongs to.
+    PlayerInputControllerC* own =
+        questM.unset() ? gameObject().getComponentInParent<PlayerInputControllerC>() : nullptr;
+    engine::GameObject& player =
+        own ? own->gameObject() : require(questM, *this, "questM").activePlayer();
     auto& control = requireComponent<PlayerInputControllerC>(player, *this, "active player");
     isJumping = control.alwJump;
     iseating = control.eat;

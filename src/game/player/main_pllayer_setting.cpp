@@ -1,9 +1,10 @@
 #include "game/player/main_pllayer_setting.h"
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_rig.h"
 #include "engine/services/analytics.h"
 #include "engine/settings/settings_store.h"
 #include "game/frontend/inapp_script.h"
@@ -15,20 +16,7 @@ namespace game {
 
 namespace {
 
-void dressTree(engine::Transform& part, const engine::MaterialSpec& material) {
-    if (auto* renderer = part.gameObject().getComponent<engine::MeshRenderer>()) {
-        if (!renderer->currentMaterial().texture.empty()) {
-            renderer->setMaterials({material});
-            renderer->setMaterialIndex(0);
-        }
-    }
-    for (auto* child : part.children()) {
-        dressTree(*child, material);
-    }
-}
-
-const engine::MaterialSpec& skin(const std::vector<engine::MaterialSpec>& list, int index,
-                                 const engine::Component& self) {
+int skinAt(const std::vector<int>& list, int index, const engine::Component& self) {
     if (index < 0 || index >= static_cast<int>(list.size())) {
         missingReference(self, "PlayerTextures[" + std::to_string(index) + "]");
     }
@@ -37,8 +25,13 @@ const engine::MaterialSpec& skin(const std::vector<engine::MaterialSpec>& list, 
 
 } // namespace
 
-void MainPllayerSetting::dress(engine::GameObject& model, const engine::MaterialSpec& material) {
-    dressTree(model.transform(), material);
+bool MainPllayerSetting::dress(engine::GameObject& model, int skin) {
+    auto* rig = model.getComponentInChildren<engine::ModelRig>(true);
+    if (!rig) {
+        return false;
+    }
+    rig->setSkin(skin);
+    return true;
 }
 
 void MainPllayerSetting::start() {
@@ -46,14 +39,17 @@ void MainPllayerSetting::start() {
         analytics->customEvent("Player_Selected", {{"Player", InappScript::count}});
         analytics->logEvent("Player_Selected", "Player", InappScript::count);
     }
-    const engine::MaterialSpec& chosen = skin(PlayerTextures, InappScript::count, *this);
+    const int chosen = skinAt(PlayerTextures, InappScript::count, *this);
     for (std::size_t i = 0; i < Player.size(); ++i) {
         engine::GameObject& model = requireAt(Player, static_cast<long long>(i), *this, "Player");
-        dress(model, chosen);
+        if (!dress(model, chosen)) {
+            engine::log(gameObject().name() + ": MainPllayerSetting: " + model.name() +
+                        " has no ModelRig to dress");
+        }
     }
     auto* store = service<engine::SettingsStore>(*this, "settings");
     if (store && store->getInt(keys::Tutorial) == 0 && Player.size() > 1) {
-        dress(requireAt(Player, 1, *this, "Player"), skin(PlayerTextures, 1, *this));
+        dress(requireAt(Player, 1, *this, "Player"), skinAt(PlayerTextures, 1, *this));
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/render/material_spec.h"
 
 #include <vector>
 
@@ -11,14 +10,15 @@ namespace game {
 // Dresses the player models in the skin chosen on the mode screen when the level starts.
 class MainPllayerSetting : public engine::Component {
 public:
+    // The models (objects with a ModelRig, on them or below) whose skin is set.
     std::vector<engine::Handle<engine::GameObject>> Player;
-    // Materials by skin index.
-    std::vector<engine::MaterialSpec> PlayerTextures;
+    // The model's fur by skin index: the rig skin each choice puts on.
+    std::vector<int> PlayerTextures{0, 1, 2};
 
     void start() override;
 
-    // Puts the material on the fur of a model: every part drawn with a texture.
-    static void dress(engine::GameObject& model, const engine::MaterialSpec& material);
+    // Puts rig skin `skin` on a model; false when the object has no rig.
+    static bool dress(engine::GameObject& model, int skin);
 };
 
 } // namespace game

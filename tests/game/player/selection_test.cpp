@@ -1,4 +1,4 @@
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_rig.h"
 #include "game/combat/status_c.h"
 #include "game/frontend/gameplay.h"
 #include "game/frontend/inapp_script.h"
@@ -60,54 +60,36 @@ TEST_F(Selection, DisableWaitsHalfASecondOfGameTime) {
     EXPECT_TRUE(stick.activeSelf());
 }
 
-MaterialSpec textured(const std::string& texture) {
-    MaterialSpec m;
-    m.texture = texture;
-    return m;
-}
-
-// A model with a furred body part and plain-coloured eyes.
-GameObject& furredModel(World& world, const std::string& name) {
-    GameObject& root = world.createObject(name);
-    GameObject& body = world.createObject("body", &root.transform());
-    body.addComponent<MeshRenderer>().setMaterials({textured("leopard:0")});
-    GameObject& eye = world.createObject("eye", &body.transform());
-    eye.addComponent<MeshRenderer>().setMaterials({MaterialSpec()});
-    return root;
-}
-
-std::string furOf(GameObject& model) {
-    return model.transform()
-        .child(0)
-        .gameObject()
-        .getComponent<MeshRenderer>()
-        ->currentMaterial()
-        .texture;
-}
-
 TEST(Skins, ChosenSkinForAllSecondModelWearsSkinOneBeforeTheTutorial) {
     for (int tutorial : {0, 1}) {
         player_test::PlayerWorld level;
         level.settings.setInt(game::keys::Tutorial, tutorial);
         game::InappScript::count = 2;
         auto& setting = level.world.createObject("Skins").addComponent<game::MainPllayerSetting>();
-        std::vector<GameObject*> models;
+        std::vector<ModelRig*> rigs;
         for (int i = 0; i < 3; ++i) {
-            models.push_back(&furredModel(level.world, "Model" + std::to_string(i)));
-            setting.Player.push_back(models.back()->handle());
-        }
-        for (int i = 0; i < 3; ++i) {
-            setting.PlayerTextures.push_back(textured("leopard:" + std::to_string(i)));
+            GameObject& animal = level.world.createObject("Animal" + std::to_string(i));
+            GameObject& model = level.world.createObject("Model", &animal.transform());
+            auto& rig = model.addComponent<ModelRig>();
+            rig.setModel("snow_leopard");
+            rigs.push_back(&rig);
+            setting.Player.push_back(animal.handle());
         }
         level.frame();
-        EXPECT_EQ(furOf(*models[0]), "leopard:2");
-        EXPECT_EQ(furOf(*models[1]), tutorial == 0 ? "leopard:1" : "leopard:2");
-        EXPECT_EQ(furOf(*models[2]), "leopard:2");
-        const auto* eye =
-            models[0]->transform().child(0).child(0).gameObject().getComponent<MeshRenderer>();
-        EXPECT_EQ(eye->currentMaterial().texture, "") << "plain parts keep their colour";
+        EXPECT_EQ(rigs[0]->skin(), 2);
+        EXPECT_EQ(rigs[1]->skin(), tutorial == 0 ? 1 : 2);
+        EXPECT_EQ(rigs[2]->skin(), 2);
     }
     game::InappScript::count = 0;
+}
+
+TEST(Skins, AModelWithoutRigIsNamedInTheLog) {
+    LogCapture log;
+    player_test::PlayerWorld level;
+    auto& setting = level.world.createObject("Skins").addComponent<game::MainPllayerSetting>();
+    setting.Player.push_back(level.world.createObject("Bare").handle());
+    level.frame();
+    EXPECT_TRUE(log.contains("Bare has no ModelRig"));
 }
 
 TEST(SpawnPoint, MovesThePlayerThereOrLeavesItWithALogLine) {
