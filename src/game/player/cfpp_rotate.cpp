@@ -19,7 +19,8 @@ float CFPPRotate::horizontal() const {
     if (hasInjected_) {
         return std::clamp(injected_, -1.0f, 1.0f);
     }
-    if (const auto* controls = world().services().get<engine::VirtualControls>()) {
+    const auto* controls = world().services().get<engine::VirtualControls>();
+    if (controls && !axisName.empty()) {
         if (const float v = controls->axis(axisName); v != 0.0f) {
             return std::clamp(v, -1.0f, 1.0f);
         }

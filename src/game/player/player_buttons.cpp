@@ -15,6 +15,11 @@ bool playerButton(const engine::World& world, std::string_view name) {
     return input && input->hasButton(name) && input->getButton(name);
 }
 
+bool playerButtonDown(const engine::World& world, std::string_view name) {
+    const auto* controls = world.services().get<engine::VirtualControls>();
+    return controls && controls->findButton(name) && controls->buttonDown(name);
+}
+
 engine::VirtualJoystick* playerJoystick(const engine::World& world, std::string_view name) {
     const auto* controls = world.services().get<engine::VirtualControls>();
     return controls ? controls->joystick(name) : nullptr;

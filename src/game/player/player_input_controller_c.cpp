@@ -236,6 +236,10 @@ void PlayerInputControllerC::startSprintIfAsked() {
 }
 
 void PlayerInputControllerC::update() {
+    // The on-screen run button, when the scene has one, works the run toggle.
+    if (playerButtonDown(world(), "Run")) {
+        RunWalkToggle();
+    }
     GUIFunctions& gui = require(guiFunc, *this, "guiFunc");
     engine::Image& eatButton = require(gui.Eat, gui, "Eat");
     auto* button = eatButton.gameObject().getComponent<engine::Button>();
