@@ -1,6 +1,7 @@
 #include "game/combat/player_records.h"
 
 #include "engine/core/registry.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 
@@ -18,7 +19,14 @@ PROWL_COMPONENT(QuestStatC) {
 }
 
 PROWL_COMPONENT(SkillWindowC) {
-    t.field("skill", &SkillWindowC::skill).field("skillListSlot", &SkillWindowC::skillListSlot);
+    t.field("skill", &SkillWindowC::skill)
+        .field("skillListSlot", &SkillWindowC::skillListSlot)
+        .field("learnSkill", &SkillWindowC::learnSkill)
+        .field("announcePanel", &SkillWindowC::announcePanel)
+        .field("announceText", &SkillWindowC::announceText)
+        .field("announceSeconds", &SkillWindowC::announceSeconds)
+        .field("skillNames", &SkillWindowC::skillNames)
+        .op("LearnSkillByLevel", &SkillWindowC::LearnSkillByLevel);
 }
 
 } // namespace game

@@ -275,7 +275,9 @@ PROWL_COMPONENT(StatusC) {
         .op("Death", &S::Death)
         .op("assignMarks", &S::assignMarks)
         .op("CalculateStatus", &S::CalculateStatus)
-        .op("SaveData", &S::SaveData);
+        .op("SaveData", &S::SaveData)
+        .op("gainEXP", &S::gainEXP)
+        .op("LevelUp", &S::LevelUp);
 }
 
 } // namespace game

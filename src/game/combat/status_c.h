@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/coroutine.h"
 #include "engine/core/decode.h"
 #include "engine/core/handle.h"
 #include "engine/core/template_ref.h"
@@ -93,12 +94,28 @@ public:
     // Writes the player's snapshot to the stored settings.
     void SaveData();
 
+    // Status effects (0 poison ticks, 1 silence, 2 stun, 3 web; seconds otherwise) and buffs
+    // (1 barrier, 2 magic barrier, 3 brave, 4 faith); other numbers do nothing.
+    void ApplyAbnormalStat(int statId, float dur);
+    void ApplyBuff(int statId, float dur, int amount);
+    // Experience, levelling up as often as the threshold is reached.
+    void gainEXP(int gain);
+    void LevelUp(int remainingEXP);
+
     // Damage after a defence and an element row: at least 1.
     static int reducedDamage(int amount, int defence, int effective);
 
 private:
     std::string applyDamage(int amount, int defence, int element);
     QuestManager& findDriver();
+
+    engine::Task OnPoison(int ticks);
+    engine::Task OnSilence(float dur);
+    engine::Task OnStun(float dur);
+    engine::Task OnWebbedUp(float dur);
+    engine::Task OnBuff(bool StatusC::*flag, int StatusC::*value, int amount, float dur);
+    // The status takes hold against a resistance in percent.
+    bool resisted(int resistance);
 };
 
 } // namespace game

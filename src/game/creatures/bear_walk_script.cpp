@@ -3,11 +3,22 @@
 #include "engine/animation/legacy_animation.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "game/state/require.h"
+#include "game/quest/quest_manager.h"
 
 namespace game {
 
+namespace {
+constexpr float kWalkSeconds = 5.0f;
+} // namespace
+
 void BearWalkScript::start() {
+    if (auto* driver = world().findObjectOfType<QuestManager>()) {
+        qm = driver->handle<QuestManager>();
+    }
+    if (!getComponent<engine::Animator>()) {
+        engine::log(gameObject().name() +
+                    ": BearWalkScript: no Animator; the walk plays no states");
+    }
     p = true;
 }
 
@@ -15,22 +26,30 @@ void BearWalkScript::update() {
     if (!p) {
         return;
     }
-    auto& walker = require(Players, *this, "Players");
-    auto& goal = require(Targets, *this, "Targets");
-    walker.transform().setPosition(engine::moveTowards(
-        walker.transform().position(), goal.transform().position(), world().time().deltaTime));
+    auto* walker = Players.get();
+    auto* goal = Targets.get();
+    if (!walker || !goal) {
+        // Said once: without both ends there is no walk to play.
+        engine::log(gameObject().name() + ": BearWalkScript: " + (walker ? "Targets" : "Players") +
+                    " is not assigned");
+        p = false;
+        return;
+    }
+    walker->transform().setPosition(engine::moveTowards(
+        walker->transform().position(), goal->transform().position(), world().time().deltaTime));
     startCoroutine(Death());
 }
 
 engine::Task BearWalkScript::Death() {
     auto* animator = getComponent<engine::Animator>();
-    if (!animator) {
-        missingReference(*this, "Animator");
+    if (animator) {
+        animator->setBool("walk", true);
     }
-    animator->setBool("walk", true);
-    co_await engine::waitForSeconds(5.0f);
-    animator->setBool("walk", false);
-    animator->setBool("death", true);
+    co_await engine::waitForSeconds(kWalkSeconds);
+    if (auto* a = getComponent<engine::Animator>()) {
+        a->setBool("walk", false);
+        a->setBool("death", true);
+    }
     p = false;
 }
 

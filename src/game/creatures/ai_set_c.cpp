@@ -1,0 +1,402 @@
+#include "game/creatures/ai_set_c.h"
+
+#include "engine/animation/legacy_animation.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "game/combat/bullet_status_c.h"
+#include "game/combat/model_clips.h"
+#include "game/combat/status_c.h"
+#include "game/creatures/creature_body.h"
+
+#include <glm/geometric.hpp>
+#include <limits>
+
+namespace game {
+
+namespace {
+constexpr float kKnockSpeed = 6.0f;
+constexpr float kKnockSeconds = 0.2f;
+constexpr float kFade = 0.2f;
+constexpr float kHeightLimit = 4.0f;
+// A chasing agent is sent a new goal once its target has moved this far from the last one.
+constexpr float kRepathDistance = 1.0f;
+} // namespace
+
+void AIsetC::start() {
+    gameObject().setTag("Enemy");
+    if (!attackPoint) {
+        attackPoint = gameObject().handle();
+    }
+    if (!mainModel) {
+        mainModel = gameObject().handle();
+    }
+    auto* s = getComponent<StatusC>();
+    if (!s) {
+        engine::log(gameObject().name() + ": AIsetC: no StatusC; the animal stays still");
+        setEnabled(false);
+        return;
+    }
+    stats_ = s->handle<StatusC>();
+    s->useStateMachine = useStateMachine;
+    s->mainModel = mainModel;
+    atk = s->atk;
+    matk = s->matk;
+    followState = AIState::Idle;
+    if (useStateMachine) {
+        if (!animator) {
+            if (auto* a = stateMachine(mainModel.get())) {
+                animator = a->handle<engine::Animator>();
+            }
+        }
+    } else {
+        creatures::playClip(mainModel.get(), idleAnimation);
+    }
+}
+
+void AIsetC::runOn() {
+    if (useStateMachine) {
+        if (auto* a = animator.get()) {
+            a->setBool("run", true);
+        }
+    } else {
+        creatures::crossFade(mainModel.get(), movingAnimation, kFade);
+    }
+}
+
+void AIsetC::runOff() {
+    if (useStateMachine) {
+        if (auto* a = animator.get()) {
+            a->setBool("run", false);
+        }
+    } else {
+        creatures::crossFade(mainModel.get(), idleAnimation, kFade);
+    }
+}
+
+void AIsetC::playState(const std::string& clip) {
+    if (useStateMachine) {
+        if (auto* a = animator.get(); a && !clip.empty()) {
+            a->play(clip);
+        }
+    } else {
+        creatures::playClip(mainModel.get(), clip);
+    }
+}
+
+void AIsetC::scan() {
+    auto* s = stats();
+    float radius = detectRange;
+    if (s->health < s->maxHealth) {
+        radius += lostSight + 3.0f;
+    }
+    const engine::Vec3 here = transform().position();
+    engine::GameObject* nearest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (auto* collider : creatures::taggedInSphere(gameObject(), radius, {"Player", "Ally"})) {
+        const engine::Vec3 d = collider->transform().position() - here;
+        const float squared = glm::dot(d, d);
+        if (squared < best) {
+            best = squared;
+            nearest = &collider->gameObject();
+        }
+    }
+    if (nearest) {
+        followTarget = nearest->handle();
+    }
+}
+
+void AIsetC::haltAgent() {
+    if (!agentChasing_) {
+        return;
+    }
+    agentChasing_ = false;
+    if (auto* agent = creatures::placedAgent(gameObject())) {
+        agent->resetPath();
+        agent->stop();
+    }
+}
+
+void AIsetC::startChase() {
+    followState = AIState::Moving;
+    runOn();
+}
+
+void AIsetC::chase(engine::GameObject& target, float dt) {
+    const engine::Vec3 goal = target.transform().position();
+    auto* agent = creatures::placedAgent(gameObject());
+    if (agent && !fleeModeOn) {
+        // On the navigation mesh the chase follows a path round rocks and trees.
+        agent->setSpeed(speed);
+        if (!agentChasing_ || glm::length(goal - agentGoal_) > kRepathDistance ||
+            !agent->hasPath()) {
+            agent->setDestination(goal);
+            agentGoal_ = goal;
+        }
+        agent->resume();
+        agentChasing_ = true;
+    } else if (fleeModeOn) {
+        agentChasing_ = false;
+        enemyRunAway();
+        // Straight away from the target, whichever way the model now looks.
+        const engine::Vec3 here = transform().position();
+        engine::Vec3 away(here.x - goal.x, 0.0f, here.z - goal.z);
+        away = glm::length(away) > 1e-4f ? glm::normalize(away) : -transform().forward();
+        creatures::moveBy(gameObject(), away * speed * dt);
+    } else {
+        agentChasing_ = false;
+        creatures::moveBy(gameObject(), transform().forward() * speed * dt);
+    }
+    creatures::faceFlat(gameObject(), goal);
+}
+
+void AIsetC::update() {
+    auto* s = stats();
+    if (!s) {
+        return;
+    }
+    const float dt = world().time().deltaTime;
+    creatures::settle(gameObject(), dt);
+    scan();
+    if (useStateMachine) {
+        if (auto* a = animator.get()) {
+            a->setBool("hurt", flinch);
+        }
+    }
+    const bool wasChasing = agentChasing_;
+    agentChasing_ = false;
+    struct StopUnlessChased {
+        AIsetC& self;
+        bool was;
+        ~StopUnlessChased() {
+            if (was && !self.agentChasing_) {
+                self.agentChasing_ = true;
+                self.haltAgent();
+            }
+        }
+    } stopUnlessChased{*this, wasChasing};
+    if (flinch) {
+        creatures::moveBy(gameObject(), knock * kKnockSpeed * dt);
+        return;
+    }
+    auto* target = followTarget.get();
+    if (freeze || s->freeze || !target) {
+        return;
+    }
+    const engine::Vec3 here = transform().position();
+    const engine::Vec3 there = target->transform().position();
+    switch (followState) {
+    case AIState::Idle: {
+        distance = creatures::flatDistance(here, there);
+        const bool hurt = s->health < s->maxHealth;
+        if (hurt || (distance < detectRange && std::abs(there.y - here.y) <= kHeightLimit)) {
+            startChase();
+        }
+        break;
+    }
+    case AIState::Pausing:
+        creatures::faceFlat(gameObject(), there);
+        distance = creatures::flatDistance(here, there);
+        if (distance > approachDistance) {
+            startChase();
+        }
+        break;
+    case AIState::Moving: {
+        const float d = glm::length(there - here);
+        if (d <= approachDistance) {
+            followState = AIState::Pausing;
+            runOff();
+            if (!fleeModeOn) {
+                startCoroutine(Attack());
+            }
+        } else if (d >= lostSight) {
+            s->health = s->maxHealth;
+            followState = AIState::Idle;
+            if (auto* model = mainModel.get()) {
+                creatures::faceFlat(*model, there);
+            }
+            runOff();
+        } else {
+            agentChasing_ = wasChasing;
+            chase(*target, dt);
+        }
+        break;
+    }
+    case AIState::Patrol:
+        break;
+    }
+}
+
+void AIsetC::strike() {
+    auto* point = attackPoint.get() ? attackPoint.get() : &gameObject();
+    auto* volume = world().instantiate(bulletTemplate, point->transform().position(),
+                                       point->transform().rotation());
+    if (!volume) {
+        return;
+    }
+    if (auto* damage = volume->getComponent<BulletStatusC>()) {
+        damage->Setting(atk, matk, "Enemy", &gameObject());
+    } else {
+        engine::log(volume->name() + " has no BulletStatusC");
+    }
+}
+
+engine::Task AIsetC::Attack() {
+    cancelAttack = false;
+    auto* s = stats();
+    // The guard as the game has always had it: only all four at once abandon the strike.
+    if (flinch && s && s->freeze && freeze && attacking) {
+        co_return;
+    }
+    freeze = true;
+    attacking = true;
+    playState(attackAnimation);
+    co_await engine::waitForSeconds(attackCast);
+    if (cancelAttack) {
+        freeze = false;
+        attacking = false;
+        co_return;
+    }
+    if (!flinch) {
+        playVoice(gameObject(), attackVoice);
+    }
+    strike();
+    co_await engine::waitForSeconds(attackDelay);
+    freeze = false;
+    attacking = false;
+    runOn();
+    CheckDistance();
+}
+
+void AIsetC::CheckDistance() {
+    auto* target = followTarget.get();
+    if (!target) {
+        runOff();
+        followState = AIState::Idle;
+        return;
+    }
+    const float d = glm::length(target->transform().position() - transform().position());
+    if (d > approachDistance) {
+        followState = AIState::Moving;
+        runOn();
+        return;
+    }
+    creatures::faceFlat(gameObject(), target->transform().position());
+    startCoroutine(Attack());
+}
+
+void AIsetC::ActivateSkill(const engine::TemplateRef& /*skill*/, float castTime, float delay,
+                           const std::string& anim, float dist) {
+    startCoroutine(UseSkill(castTime, delay, anim, dist));
+}
+
+engine::Task AIsetC::UseSkill(float castTime, float delay, std::string anim, float dist) {
+    cancelAttack = false;
+    auto* s = stats();
+    auto* target = followTarget.get();
+    if (!s || flinch || !target || castSkill || s->silence || s->freeze) {
+        co_return;
+    }
+    if (glm::length(target->transform().position() - transform().position()) >= dist) {
+        co_return;
+    }
+    freeze = true;
+    castSkill = true;
+    playState(anim);
+    co_await engine::waitForSeconds(castTime);
+    if (cancelAttack) {
+        freeze = false;
+        castSkill = false;
+        co_return;
+    }
+    strike();
+    co_await engine::waitForSeconds(delay);
+    freeze = false;
+    castSkill = false;
+    runOn();
+}
+
+engine::Task AIsetC::KnockBack() {
+    flinch = true;
+    co_await engine::waitForSeconds(kKnockSeconds);
+    flinch = false;
+}
+
+void AIsetC::Flinch(engine::Vec3 /*dir*/) {
+    if (stability) {
+        return;
+    }
+    auto* s = stats();
+    if (s && s->health >= 1) {
+        playVoice(gameObject(), hurtVoice);
+    }
+    cancelAttack = true;
+    if (auto* target = followTarget.get()) {
+        creatures::faceFlat(gameObject(), target->transform().position());
+    }
+    knock = -transform().forward();
+    startCoroutine(KnockBack());
+    if (!useStateMachine) {
+        creatures::playNowQueued(mainModel.get(), hurtAnimation);
+        creatures::crossFade(mainModel.get(), movingAnimation, kFade);
+    }
+    followState = AIState::Moving;
+}
+
+engine::GameObject* AIsetC::FindClosest() {
+    gos.clear();
+    engine::GameObject* nearest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    const engine::Vec3 here = transform().position();
+    for (auto* candidate : world().findWithTag("Player")) {
+        gos.push_back(candidate->handle());
+        const engine::Vec3 d = candidate->transform().position() - here;
+        if (glm::dot(d, d) < best) {
+            best = glm::dot(d, d);
+            nearest = candidate;
+        }
+    }
+    return nearest;
+}
+
+void AIsetC::enemyRunAway() {
+    auto* model = mainModel.get();
+    auto* target = followTarget.get();
+    if (!model || !target) {
+        return;
+    }
+    const engine::Vec3 at = model->transform().position();
+    const engine::Vec3 mirrored = at + (at - target->transform().position());
+    creatures::faceFlat(*model, mirrored);
+}
+
+PROWL_COMPONENT(AIsetC) {
+    using A = AIsetC;
+    t.field("mainModel", &A::mainModel)
+        .field("followTarget", &A::followTarget)
+        .field("approachDistance", &A::approachDistance)
+        .field("detectRange", &A::detectRange)
+        .field("lostSight", &A::lostSight)
+        .field("speed", &A::speed)
+        .field("useStateMachine", &A::useStateMachine)
+        .field("animator", &A::animator)
+        .field("movingAnimation", &A::movingAnimation)
+        .field("idleAnimation", &A::idleAnimation)
+        .field("attackAnimation", &A::attackAnimation)
+        .field("hurtAnimation", &A::hurtAnimation)
+        .field("fleeModeOn", &A::fleeModeOn)
+        .field("stability", &A::stability)
+        .field("bulletTemplate", &A::bulletTemplate)
+        .field("attackPoint", &A::attackPoint)
+        .field("attackCast", &A::attackCast)
+        .field("attackDelay", &A::attackDelay)
+        .field("attackVoice", &A::attackVoice)
+        .field("hurtVoice", &A::hurtVoice)
+        .op("Flinch", &A::Flinch)
+        .op("CheckDistance", &A::CheckDistance)
+        .op("enemyRunAway", &A::enemyRunAway)
+        .op("SetFleeMode", &A::SetFleeMode);
+}
+
+} // namespace game

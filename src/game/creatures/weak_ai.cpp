@@ -1,0 +1,182 @@
+#include "game/creatures/weak_ai.h"
+
+#include "engine/animation/legacy_animation.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/combat/model_clips.h"
+#include "game/combat/status_c.h"
+#include "game/creatures/creature_body.h"
+
+namespace game {
+
+namespace {
+constexpr float kKnockSpeed = 6.0f;
+constexpr float kKnockSeconds = 0.2f;
+constexpr float kFade = 0.2f;
+constexpr int kHurtLayer = 10;
+} // namespace
+
+StatusC* WeakAI::stats() {
+    return stats_.get();
+}
+
+void WeakAI::start() {
+    if (!attackPoint) {
+        attackPoint = gameObject().handle();
+    }
+    if (!mainModel) {
+        mainModel = gameObject().handle();
+    }
+    auto* s = getComponent<StatusC>();
+    if (!s) {
+        engine::log(gameObject().name() + ": WeakAI: no StatusC; the animal stays still");
+        setEnabled(false);
+        return;
+    }
+    stats_ = s->handle<StatusC>();
+    s->useStateMachine = useStateMachine;
+    s->mainModel = mainModel;
+    atk = s->atk;
+    matk = s->matk;
+    followState = AIState::Idle;
+    if (useStateMachine) {
+        if (!animator) {
+            if (auto* a = stateMachine(mainModel.get())) {
+                animator = a->handle<engine::Animator>();
+            }
+        }
+    } else {
+        creatures::playClip(mainModel.get(), idleAnimation);
+        creatures::setClipLayer(mainModel.get(), hurtAnimation, kHurtLayer);
+    }
+}
+
+void WeakAI::update() {
+    const float dt = world().time().deltaTime;
+    creatures::settle(gameObject(), dt);
+    if (RunningInRange) {
+        creatures::moveBy(gameObject(), heading_ * speed * dt);
+        return;
+    }
+    followTarget = {};
+    FindClosestEnemy();
+    if (useStateMachine) {
+        if (auto* a = animator.get()) {
+            a->setBool("hurt", flinch);
+        }
+    }
+    if (flinch) {
+        creatures::moveBy(gameObject(), knock * kKnockSpeed * dt);
+    }
+}
+
+void WeakAI::FindClosestEnemy() {
+    auto* s = stats();
+    if (!s) {
+        return;
+    }
+    float radius = detectRange;
+    if (s->health < s->maxHealth) {
+        radius += lostSight + 3.0f;
+    }
+    for (auto* collider : creatures::taggedInSphere(gameObject(), radius, {"Player"})) {
+        followTarget = collider->gameObject().handle();
+        startCoroutine(running());
+    }
+}
+
+void WeakAI::randomDirection() {
+    switch (world().random().range(0, 3)) {
+    case 0:
+        runDirection = {0.0f, 0.0f, -1.0f};
+        angle = 180;
+        break;
+    case 1:
+        runDirection = {-1.0f, 0.0f, 0.0f};
+        angle = -90;
+        break;
+    default:
+        runDirection = {1.0f, 0.0f, 0.0f};
+        angle = 90;
+        break;
+    }
+}
+
+void WeakAI::turnModel(float degrees) {
+    if (auto* model = mainModel.get()) {
+        auto& t = model->transform();
+        t.setRotation(engine::angleAxis(degrees, engine::kUp) * t.rotation());
+        if (model == &gameObject()) {
+            turned_ += degrees;
+        }
+    }
+}
+
+engine::Task WeakAI::running() {
+    if (allowTurn) {
+        randomDirection();
+    } else {
+        runDirection = {0.0f, 0.0f, -1.0f};
+    }
+    // The animal's own facing without the turns its flights gave it.
+    heading_ = engine::angleAxis(-turned_, engine::kUp) * transform().rotation() * runDirection;
+    RunningInRange = true;
+    followState = AIState::Moving;
+    turnModel(static_cast<float>(angle));
+    creatures::crossFade(mainModel.get(), movingAnimation, kFade);
+    co_await engine::waitForSeconds(static_cast<float>(turnDelay));
+    turnModel(-static_cast<float>(angle));
+    creatures::crossFade(mainModel.get(), idleAnimation, kFade);
+    followState = AIState::Idle;
+    RunningInRange = false;
+}
+
+engine::Task WeakAI::KnockBack() {
+    flinch = true;
+    co_await engine::waitForSeconds(kKnockSeconds);
+    flinch = false;
+}
+
+void WeakAI::Flinch(engine::Vec3 /*dir*/) {
+    if (stability) {
+        return;
+    }
+    auto* s = stats();
+    if (s && s->health > 0) {
+        playVoice(gameObject(), hurtVoice);
+    }
+    cancelAttack = true;
+    knock = -transform().forward();
+    startCoroutine(KnockBack());
+    if (!useStateMachine) {
+        creatures::playNowQueued(mainModel.get(), hurtAnimation);
+        creatures::crossFade(mainModel.get(), movingAnimation, kFade);
+    }
+    followState = AIState::Moving;
+}
+
+PROWL_COMPONENT(WeakAI) {
+    using W = WeakAI;
+    t.field("mainModel", &W::mainModel)
+        .field("detectRange", &W::detectRange)
+        .field("lostSight", &W::lostSight)
+        .field("speed", &W::speed)
+        .field("turnDelay", &W::turnDelay)
+        .field("allowTurn", &W::allowTurn)
+        .field("useStateMachine", &W::useStateMachine)
+        .field("animator", &W::animator)
+        .field("movingAnimation", &W::movingAnimation)
+        .field("idleAnimation", &W::idleAnimation)
+        .field("attackAnimation", &W::attackAnimation)
+        .field("hurtAnimation", &W::hurtAnimation)
+        .field("stability", &W::stability)
+        .field("freeze", &W::freeze)
+        .field("attackPoint", &W::attackPoint)
+        .field("hurtVoice", &W::hurtVoice)
+        .op("Flinch", &W::Flinch)
+        .op("randomDirection", &W::randomDirection)
+        .op("FindClosestEnemy", &W::FindClosestEnemy);
+}
+
+} // namespace game
