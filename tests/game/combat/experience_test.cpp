@@ -1,0 +1,108 @@
+#include "combat_world.h"
+#include "engine/core/log.h"
+#include "game/combat/gain_exp_c.h"
+#include "game/combat/player_records.h"
+#include "game/combat/status_c.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using combat_test::CombatWorld;
+using game::StatusC;
+
+namespace {
+
+struct Experience : testing::Test, CombatWorld {
+    GameObject& cat = object("SnowLeopard", {0, 0, 0}, "Player");
+    StatusC& stats = cat.addComponent<StatusC>();
+};
+
+TEST_F(Experience, EachLevelGrowsByTheFixedSteps) {
+    struct Row {
+        int level, maxExp, maxHealth, maxMana;
+    };
+    const Row growth[] = {{1, 100, 100, 100}, {2, 125, 120, 110}, {3, 156, 140, 120},
+                          {4, 195, 160, 130}, {5, 243, 180, 140}, {6, 303, 200, 150}};
+    for (const Row& r : growth) {
+        EXPECT_EQ(stats.level, r.level);
+        EXPECT_EQ(stats.maxExp, r.maxExp) << r.level;
+        EXPECT_EQ(stats.maxHealth, r.maxHealth) << r.level;
+        EXPECT_EQ(stats.maxMana, r.maxMana) << r.level;
+        EXPECT_EQ(stats.statusPoint, 5 * (r.level - 1));
+        stats.gainEXP(stats.maxExp);
+    }
+}
+
+TEST_F(Experience, GainsLevelUpAsOftenAsTheyReachTheThreshold) {
+    struct Row {
+        int exp, gain;
+        int level, expAfter, maxExp;
+    };
+    const Row rows[] = {
+        {90, 10, 2, 0, 125},    // exactly the threshold
+        {0, 300, 3, 75, 156},   // 100 then 125 consumed
+        {0, 0, 1, 0, 100},      // nothing
+        {50, 0, 1, 50, 100},    // nothing
+        {100, 0, 2, 0, 125},    // already at the threshold
+        {0, 1000, 6, 181, 303}, // 100 + 125 + 156 + 195 + 243 consumed
+    };
+    for (const Row& r : rows) {
+        stats.level = 1;
+        stats.maxExp = 100;
+        stats.maxHealth = 100;
+        stats.maxMana = 100;
+        stats.health = 30;
+        stats.mana = 5;
+        stats.exp = r.exp;
+        stats.gainEXP(r.gain);
+        EXPECT_EQ(stats.level, r.level) << r.exp << "+" << r.gain;
+        EXPECT_EQ(stats.exp, r.expAfter) << r.exp << "+" << r.gain;
+        EXPECT_EQ(stats.maxExp, r.maxExp) << r.exp << "+" << r.gain;
+        if (r.level > 1) {
+            EXPECT_EQ(stats.health, stats.maxHealth) << "a level-up refills health";
+            EXPECT_EQ(stats.mana, stats.maxMana) << "and mana";
+        } else {
+            EXPECT_EQ(stats.health, 30);
+        }
+    }
+}
+
+TEST_F(Experience, ALevelUpTeachesTheSkillsOfTheNewLevelOnceAndSaysSo) {
+    auto& skills = cat.addComponent<game::SkillWindowC>();
+    skills.skillListSlot = {0, 0, 0};
+    skills.learnSkill = {{2, 5}, {3, 7}, {9, 8}, {2, 5}};
+    skills.skillNames = {"", "", "", "", "", "Barrier Roar"};
+    auto& panel = object("Notifier");
+    panel.setActive(false);
+    skills.announcePanel = panel.handle();
+    LogCapture log;
+    stats.gainEXP(100);
+    EXPECT_EQ(skills.skillListSlot, (std::vector<int>{5, 0, 0}));
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_EQ(skills.announcement, "New skill learned: Barrier Roar");
+    stats.gainEXP(125);
+    EXPECT_EQ(skills.skillListSlot, (std::vector<int>{5, 7, 0}));
+    EXPECT_TRUE(log.contains("New skill learned: Skill 7"));
+    seconds(3.1);
+    EXPECT_FALSE(panel.activeSelf());
+    // A full list says so instead of overwriting a learned skill.
+    skills.skillListSlot = {5, 7};
+    skills.learnSkill.push_back({4, 11});
+    stats.gainEXP(stats.maxExp);
+    EXPECT_EQ(skills.skillListSlot, (std::vector<int>{5, 7}));
+    EXPECT_TRUE(log.contains("no free skill slot for skill 11"));
+}
+
+TEST_F(Experience, AnAnimalWithoutASkillWindowStillLevelsAndGrantsReachThePlayer) {
+    auto& deer = object("Deer");
+    auto& deerStats = deer.addComponent<StatusC>();
+    deerStats.gainEXP(130);
+    EXPECT_EQ(deerStats.level, 2);
+    auto& grant = object("Grant").addComponent<game::GainEXPC>();
+    grant.expGain = 40;
+    frame();
+    EXPECT_EQ(stats.exp, 40);
+    EXPECT_EQ(grant.player.get(), &cat);
+}
+
+} // namespace
