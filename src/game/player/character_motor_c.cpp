@@ -80,7 +80,16 @@ void CharacterMotorC::awake() {
     }
 }
 
+void CharacterMotorC::start() {
+    firstFrame_ = world().time().frameCount;
+}
+
 void CharacterMotorC::fixedUpdate() {
+    // The level puts its animals at their start on their first frame; the motor takes over from
+    // the next step, so that placement stands as made.
+    if (world().time().frameCount <= firstFrame_) {
+        return;
+    }
     if (useFixedUpdate) {
         step(world().time().deltaTime);
     }

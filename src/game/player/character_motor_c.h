@@ -87,6 +87,7 @@ public:
     engine::Vec3 lastGroundNormal{0.0f};
 
     void awake() override;
+    void start() override;
     void fixedUpdate() override;
     void update() override;
 
@@ -117,6 +118,7 @@ private:
     float slopeFactor(float angle) const;
 
     engine::CharacterMover* controller_ = nullptr;
+    std::int64_t firstFrame_ = -1;
 };
 
 } // namespace game
