@@ -14,6 +14,7 @@ namespace game::creatures {
 
 namespace {
 constexpr float kFallSpeed = 10.0f;
+constexpr float kGroundSearch = 30.0f;
 // Colliders of a tagged object further than this beyond the radius cannot reach the sphere.
 constexpr float kColliderReach = 6.0f;
 } // namespace
@@ -37,7 +38,13 @@ void settle(engine::GameObject& animal, float dt) {
     if (!mover || !mover->enabled() || !mover->body() || placedAgent(animal)) {
         return;
     }
-    if (!mover->isGrounded()) {
+    if (mover->isGrounded()) {
+        return;
+    }
+    // Only when there is ground to land on: an animal placed over nothing stays put.
+    auto* physics = animal.world().services().get<engine::PhysicsWorld>();
+    const engine::Vec3 feet = animal.transform().position();
+    if (physics && physics->raycast(feet, {0.0f, -1.0f, 0.0f}, kGroundSearch)) {
         mover->move({0.0f, -kFallSpeed * dt, 0.0f});
     }
 }
