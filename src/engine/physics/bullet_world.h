@@ -4,6 +4,7 @@
 // src/engine/physics includes this header.
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/query_grid.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -93,6 +94,33 @@ struct PhysicsWorld::Impl {
     bool pairAllowed(const Body& a, const Body& b) const;
     bool ignored(const Body& a, const Body& b) const;
     void scanTriggers();
+    // Copies a body's broadphase bounds into the query grid.
+    void syncBounds(const Body& b) {
+        if (const btBroadphaseProxy* p = b.object->getBroadphaseHandle(); p && b.inWorld) {
+            grid.set(b.index, fromBt(p->m_aabbMin), fromBt(p->m_aabbMax));
+        }
+    }
+    // Calls fn(body) for every body in the world whose bounds overlap [lo, hi]: from the grid for
+    // the usual small boxes, from Bullet's tree for huge ones.
+    template <class F> void nearby(const Vec3& lo, const Vec3& hi, F&& fn) const {
+        if (QueryGrid::small(lo, hi)) {
+            grid.query(lo, hi, [&](std::uint32_t id) { fn(bodies[id]); });
+            return;
+        }
+        struct Collect : btBroadphaseAabbCallback {
+            bool process(const btBroadphaseProxy* proxy) override {
+                found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                return true;
+            }
+            std::vector<const btCollisionObject*> found;
+        } collect;
+        broadphase->aabbTest(toBt(lo), toBt(hi), collect);
+        for (const btCollisionObject* o : collect.found) {
+            if (const Body* b = bodyOf(o)) {
+                fn(*b);
+            }
+        }
+    }
     // Counts a change to the static solid world when `b` is part of it.
     void touchStatic(const Body& b) {
         if (b.type == BodyType::Static && !b.trigger && !b.mover) {
@@ -108,6 +136,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;
+    QueryGrid grid;
 
     std::deque<Body> bodies{1}; // slot 0 unused; a deque so bodies never move
     std::vector<std::uint32_t> freeSlots;

@@ -1,7 +1,9 @@
 #include "engine/core/log.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/capsule_sweep.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // Collide-and-slide for character movers: a handful of capsule sweeps per move (slide along
@@ -24,17 +26,8 @@ struct Sweep {
 };
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const PhysicsWorld::Impl& impl, const Body& self, const Body* skip,
-                  const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), impl_(impl), self_(self), skip_(skip),
-          dir_((to - from).normalized()) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Body* b = PhysicsWorld::Impl::bodyOf(o);
-        return b && b != &self_ && b != skip_ && b->inWorld && !b->trigger &&
-               impl_.layers.collides(self_.layer, b->layer) && !impl_.ignored(self_, *b);
-    }
+    SweepCallback(const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), dir_((to - from).normalized()) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool worldNormal) override {
         btVector3 n = worldNormal ? r.m_hitNormalLocal
@@ -47,16 +40,125 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         return ClosestConvexResultCallback::addSingleResult(r, worldNormal);
     }
 
-    const PhysicsWorld::Impl& impl_;
-    const Body& self_;
-    const Body* skip_;
     btVector3 dir_;
 };
+
+// A terrain or mesh triangle near the mover, in world space.
+struct NearTriangle {
+    Vec3 a, b, c;
+    Vec3 lo, hi;
+    const Body* body;
+};
+
+// What one move can touch, gathered once per move from the broadphase: convex bodies are swept
+// with Bullet, terrain and mesh triangles with the closed-form capsule sweep.
+struct Nearby {
+    std::vector<const Body*> convex;
+    std::vector<NearTriangle> triangles;
+};
+
+struct TriangleCollect : btTriangleCallback {
+    TriangleCollect(const btTransform& xf, const Body* body, std::vector<NearTriangle>& out)
+        : xf_(xf), body_(body), out_(out) {}
+    void processTriangle(btVector3* t, int, int) override {
+        NearTriangle n;
+        n.a = fromBt(xf_ * t[0]);
+        n.b = fromBt(xf_ * t[1]);
+        n.c = fromBt(xf_ * t[2]);
+        n.lo = glm::min(n.a, glm::min(n.b, n.c));
+        n.hi = glm::max(n.a, glm::max(n.b, n.c));
+        n.body = body_;
+        out_.push_back(n);
+    }
+    btTransform xf_;
+    const Body* body_;
+    std::vector<NearTriangle>& out_;
+};
+
+// A height field's triangles within a body-space box, read straight from its grid: each cell is
+// cut along its (0,0)-(1,1) diagonal, as the collision shape is.
+void gridTriangles(const HeightGrid& g, const btTransform& xf, const Vec3& lo, const Vec3& hi,
+                   const Body* body, std::vector<NearTriangle>& out) {
+    const float inv = 1.0f / g.cellSize;
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x * inv)));
+    const int z0 = std::max(0, static_cast<int>(std::floor(lo.z * inv)));
+    const int x1 = std::min(g.width - 2, static_cast<int>(std::floor(hi.x * inv)));
+    const int z1 = std::min(g.depth - 2, static_cast<int>(std::floor(hi.z * inv)));
+    const Quat q = fromBt(xf.getRotation());
+    const Vec3 t = fromBt(xf.getOrigin());
+    const bool turned = std::abs(std::abs(q.w) - 1.0f) > 1e-7f;
+    auto world = [&](int x, int z) {
+        Vec3 p(static_cast<float>(x) * g.cellSize, g.at(x, z), static_cast<float>(z) * g.cellSize);
+        return (turned ? q * p : p) + t;
+    };
+    for (int z = z0; z <= z1; ++z) {
+        for (int x = x0; x <= x1; ++x) {
+            float h00 = g.at(x, z), h10 = g.at(x + 1, z), h01 = g.at(x, z + 1),
+                  h11 = g.at(x + 1, z + 1);
+            if (std::max({h00, h10, h01, h11}) < lo.y || std::min({h00, h10, h01, h11}) > hi.y) {
+                continue;
+            }
+            Vec3 p00 = world(x, z), p10 = world(x + 1, z), p01 = world(x, z + 1),
+                 p11 = world(x + 1, z + 1);
+            for (const auto& [a, b, c] : {std::array{p00, p10, p11}, std::array{p00, p11, p01}}) {
+                NearTriangle n{a,   b, c, glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c)),
+                               body};
+                out.push_back(n);
+            }
+        }
+    }
+}
+
+void gather(const PhysicsWorld::Impl& impl, const Body& self, const btVector3& lo,
+            const btVector3& hi, Nearby& out) {
+    out.convex.clear();
+    out.triangles.clear();
+    thread_local std::vector<const Body*> concave;
+    concave.clear();
+    impl.nearby(fromBt(lo), fromBt(hi), [&](const Body& b) {
+        if (&b == &self || !b.inWorld || b.trigger || !impl.layers.collides(self.layer, b.layer) ||
+            impl.ignored(self, b)) {
+            return;
+        }
+        using K = ShapeDesc::Kind;
+        bool isConcave = b.desc.kind == K::HeightField || b.desc.kind == K::Mesh;
+        (isConcave ? concave : out.convex).push_back(&b);
+    });
+    for (const Body* b : concave) {
+        const btCollisionObject& o = *b->object;
+        const btTransform& xf = o.getWorldTransform();
+        // The query box in the body's own space.
+        btTransform inv = xf.inverse();
+        btVector3 centre = inv * ((lo + hi) * 0.5f);
+        btVector3 half = (hi - lo) * 0.5f;
+        const btMatrix3x3& basis = inv.getBasis();
+        btVector3 extent(basis[0].absolute().dot(half), basis[1].absolute().dot(half),
+                         basis[2].absolute().dot(half));
+        if (b->desc.kind == ShapeDesc::Kind::HeightField && b->desc.grid) {
+            gridTriangles(*b->desc.grid, xf, fromBt(centre - extent), fromBt(centre + extent), b,
+                          out.triangles);
+            continue;
+        }
+        const btCollisionShape* shape = o.getCollisionShape();
+        if (!shape->isConcave()) {
+            continue;
+        }
+        TriangleCollect triangles(xf, b, out.triangles);
+        static_cast<const btConcaveShape*>(shape)->processAllTriangles(&triangles, centre - extent,
+                                                                       centre + extent);
+    }
+}
+
+bool boxesOverlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3& bhi) {
+    return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z &&
+           blo.z <= ahi.z;
+}
 
 struct Solver {
     PhysicsWorld::Impl& impl;
     Body& body;
     MoverData& m;
+    const Nearby& nearby;
     std::uint32_t flags = kMoveNone;
     Sweep groundHit;
     btVector3 groundPos{0, 0, 0};
@@ -71,12 +173,43 @@ struct Solver {
         if (delta.length2() < kTiny * kTiny) {
             return s;
         }
+        const float h = halfSegment();
+        const Vec3 start = fromBt(from), end = fromBt(from + delta);
+        const Vec3 reach(m.radius, h + m.radius, m.radius);
+        const Vec3 lo = glm::min(start, end) - reach, hi = glm::max(start, end) + reach;
         btTransform a(btQuaternion::getIdentity(), from),
             b(btQuaternion::getIdentity(), from + delta);
-        SweepCallback cb(impl, body, skip, from, from + delta);
+        SweepCallback cb(from, from + delta);
         auto* shape = static_cast<btConvexShape*>(body.object->getCollisionShape());
-        impl.world->convexSweepTest(shape, a, b, cb, 0.0f);
-        if (cb.hasHit()) {
+        for (const Body* other : nearby.convex) {
+            if (other == skip) {
+                continue;
+            }
+            const btBroadphaseProxy* proxy = other->object->getBroadphaseHandle();
+            if (!boxesOverlap(lo, hi, fromBt(proxy->m_aabbMin), fromBt(proxy->m_aabbMax))) {
+                continue;
+            }
+            btCollisionObject* o = other->object.get();
+            btCollisionWorld::objectQuerySingle(shape, a, b, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0.0f);
+        }
+        CapsuleSweepHit hit;
+        hit.t = cb.hasHit() ? cb.m_closestHitFraction : 1.0f;
+        const NearTriangle* touched = nullptr;
+        const Vec3 motion = fromBt(delta);
+        for (const NearTriangle& t : nearby.triangles) {
+            if (t.body != skip && boxesOverlap(lo, hi, t.lo, t.hi) &&
+                sweepCapsuleTriangle(start, h, m.radius, motion, t.a, t.b, t.c, hit)) {
+                touched = &t;
+            }
+        }
+        if (touched) {
+            s.hit = true;
+            s.fraction = hit.t;
+            s.normal = toBt(hit.normal);
+            s.point = toBt(hit.point);
+            s.object = touched->body->object.get();
+        } else if (cb.hasHit()) {
             s.hit = true;
             s.fraction = cb.m_closestHitFraction;
             s.normal = cb.m_hitNormalWorld.safeNormalize();
@@ -246,7 +379,8 @@ std::uint32_t moveMover(PhysicsWorld::Impl& impl, Body& body, const Vec3& motion
     }
     bool wasGrounded = (st.flags & kMoveBelow) != 0;
     st.hits.clear();
-    Solver solver{impl, body, m, kMoveNone, Sweep{}, btVector3(0, 0, 0)};
+    thread_local Nearby nearby;
+    Solver solver{impl, body, m, nearby, kMoveNone, Sweep{}, btVector3(0, 0, 0)};
     btVector3 start = body.object->getWorldTransform().getOrigin();
     btVector3 pos = start;
     if (!body.inWorld) {
@@ -254,14 +388,24 @@ std::uint32_t moveMover(PhysicsWorld::Impl& impl, Body& body, const Vec3& motion
         pos += toBt(motionV);
     } else {
         Body* ground = impl.get(st.ground);
+        btVector3 carry(0, 0, 0);
         if (wasGrounded && ground && ground->inWorld && ground->type != BodyType::Static) {
             btTransform now = ground->object->getWorldTransform();
-            btVector3 carry = now * (m.groundPose.inverse() * pos) - pos;
-            float len = carry.length();
-            if (len > kTiny) {
-                Sweep s;
-                pos += carry / len * solver.travel(pos, carry / len, len, s, ground);
-            }
+            carry = now * (m.groundPose.inverse() * pos) - pos;
+        }
+        // Everything this move can reach: carry, the motion, a step up or down, a slide.
+        float fall = std::max(0.0f, -motionV.y);
+        float slack = carry.length() + 2.0f * m.skinWidth + 0.05f;
+        float across = m.radius + std::hypot(motionV.x, motionV.z) + fall + slack;
+        float above =
+            solver.halfSegment() + m.radius + std::max(0.0f, motionV.y) + m.stepOffset + slack;
+        float below = solver.halfSegment() + m.radius + fall + m.stepOffset + slack;
+        gather(impl, body, pos - btVector3(across, below, across),
+               pos + btVector3(across, above, across), nearby);
+        float carried = carry.length();
+        if (carried > kTiny) {
+            Sweep s;
+            pos += carry / carried * solver.travel(pos, carry / carried, carried, s, ground);
         }
         btVector3 motion = toBt(motionV);
         if (motion.y() > 0.0f) {
@@ -281,6 +425,7 @@ std::uint32_t moveMover(PhysicsWorld::Impl& impl, Body& body, const Vec3& motion
     body.previous = body.current = pose;
     if (body.inWorld) {
         impl.world->updateSingleAabb(body.object.get());
+        impl.syncBounds(body);
     }
     st.flags = solver.flags;
     st.ground = {};

@@ -40,6 +40,9 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings) : gravity(toBt(setting
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // Leaves of moving bodies reach ahead along their motion, so walking movers refit the tree
+    // and look for new pairs every few steps rather than at every move.
+    broadphase->setVelocityPrediction(1.0f);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                       solver.get(), config.get());
@@ -124,6 +127,7 @@ void PhysicsWorld::Impl::addToWorld(Body& b) {
         b.object->setGravity(btVector3(0, 0, 0));
     }
     b.inWorld = true;
+    syncBounds(b);
     touchStatic(b);
     ++addedSinceOptimize;
     stepsSinceAdd = 0;
@@ -135,6 +139,7 @@ void PhysicsWorld::Impl::removeFromWorld(Body& b) {
     }
     world->removeRigidBody(b.object.get());
     b.inWorld = false;
+    grid.remove(b.index);
     touchStatic(b);
     dropTriggerPairs(b);
 }
@@ -513,6 +518,7 @@ void PhysicsWorld::setPose(BodyId id, const Vec3& position, const Quat& rotation
     }
     if (b->inWorld) {
         impl_->world->updateSingleAabb(&o);
+        impl_->syncBounds(*b);
         impl_->touchStatic(*b);
     }
 }
@@ -705,6 +711,7 @@ void PhysicsWorld::step(float dt) {
         if (b.alive && b.inWorld && b.type == BodyType::Dynamic) {
             b.previous = b.current;
             b.current = b.object->getWorldTransform();
+            impl.syncBounds(b);
         }
     }
     impl.scanTriggers();
@@ -777,6 +784,7 @@ void PhysicsWorld::setMoverShape(BodyId id, float radius, float height) {
     b->shape = std::move(store);
     if (b->inWorld) {
         impl_->world->updateSingleAabb(b->object.get());
+        impl_->syncBounds(*b);
     }
 }
 

@@ -1,0 +1,276 @@
+#include "engine/physics/capsule_sweep.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The capsule is the set of points within `radius` of its core segment. Sweeping it against a
+// triangle, the first touch is between one of these feature pairs: a segment end's sphere and the
+// triangle's face, edges or corners; a corner or an edge and the segment's side. Each gives an
+// entry time in closed form; the earliest entry moving inwards wins. Work is done relative to the
+// capsule's centre to keep floats small.
+
+namespace engine {
+
+namespace {
+
+struct Sweeper {
+    Vec3 d;  // motion
+    float h; // half segment
+    float r; // radius
+    float minApproach;
+    CapsuleSweepHit best;
+    bool found = false;
+
+    void keep(float t, const Vec3& n, const Vec3& p) {
+        if (t < 0.0f || t > best.t || (found && t == best.t)) {
+            return;
+        }
+        // Only what the capsule moves into stops it.
+        if (glm::dot(n, d) >= -minApproach) {
+            return;
+        }
+        best.t = t;
+        best.normal = n;
+        best.point = p;
+        found = true;
+    }
+
+    // A capsule segment end x0 moving by v against the sphere of radius r round a corner.
+    void pointSphere(const Vec3& x0, const Vec3& v, const Vec3& corner) {
+        const Vec3& centre = corner;
+        Vec3 m = x0 - centre;
+        float a = glm::dot(v, v);
+        float b = glm::dot(m, v);
+        float c = glm::dot(m, m) - r * r;
+        if (a < 1e-12f) {
+            return;
+        }
+        float disc = b * b - a * c;
+        if (disc < 0.0f) {
+            return;
+        }
+        float t = c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / a;
+        if (t > best.t) {
+            return;
+        }
+        Vec3 sep = m + v * t;
+        float len = glm::length(sep);
+        if (len < 1e-7f) {
+            return;
+        }
+        keep(t, sep / len, corner);
+    }
+
+    // A capsule segment end X0 moving by d against the cylinder of radius r round edge e0-e1.
+    void pointEdge(const Vec3& x0, const Vec3& e0, const Vec3& e1) {
+        Vec3 e = e1 - e0;
+        float ee = glm::dot(e, e);
+        if (ee < 1e-12f) {
+            return;
+        }
+        Vec3 w = x0 - e0;
+        Vec3 wp = w - e * (glm::dot(w, e) / ee);
+        Vec3 vp = d - e * (glm::dot(d, e) / ee);
+        float a = glm::dot(vp, vp);
+        float b = glm::dot(wp, vp);
+        float c = glm::dot(wp, wp) - r * r;
+        if (a < 1e-12f) {
+            return;
+        }
+        float disc = b * b - a * c;
+        if (disc < 0.0f) {
+            return;
+        }
+        float t = c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / a;
+        if (t > best.t) {
+            return;
+        }
+        Vec3 x = x0 + d * t;
+        float s = glm::dot(x - e0, e) / ee;
+        if (s < 0.0f || s > 1.0f) {
+            return;
+        }
+        Vec3 sep = wp + vp * t;
+        float len = glm::length(sep);
+        if (len < 1e-7f) {
+            return;
+        }
+        keep(t, sep / len, e0 + e * s);
+    }
+
+    // A triangle corner v against the side of the capsule's upright segment.
+    void cornerSide(const Vec3& v) {
+        if (h <= 0.0f) {
+            return;
+        }
+        // Relative to the capsule the corner moves by -d.
+        float vx = -d.x, vz = -d.z;
+        float a = vx * vx + vz * vz;
+        if (a < 1e-12f) {
+            return;
+        }
+        float b = v.x * vx + v.z * vz;
+        float c = v.x * v.x + v.z * v.z - r * r;
+        float disc = b * b - a * c;
+        if (disc < 0.0f) {
+            return;
+        }
+        float t = c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / a;
+        if (t > best.t) {
+            return;
+        }
+        float y = v.y - d.y * t;
+        if (y < -h || y > h) {
+            return;
+        }
+        float px = v.x + vx * t, pz = v.z + vz * t;
+        float len = std::sqrt(px * px + pz * pz);
+        if (len < 1e-7f) {
+            return;
+        }
+        keep(t, Vec3(-px, 0.0f, -pz) / len, v);
+    }
+
+    // A triangle edge against the side of the capsule's segment.
+    void edgeSide(const Vec3& e0, const Vec3& e1) {
+        if (h <= 0.0f) {
+            return;
+        }
+        Vec3 e = e1 - e0;
+        Vec3 n(e.z, 0.0f, -e.x); // across both the upright axis and the edge
+        float nl = std::sqrt(n.x * n.x + n.z * n.z);
+        if (nl < 1e-6f * glm::length(e)) {
+            return; // upright edges meet the segment ends first
+        }
+        n /= nl;
+        float g0 = -glm::dot(n, e0);
+        float gv = glm::dot(n, d);
+        float sigma = g0 > 1e-7f ? 1.0f : g0 < -1e-7f ? -1.0f : (gv > 0.0f ? -1.0f : 1.0f);
+        float f0 = sigma * g0, fv = sigma * gv;
+        if (fv >= 0.0f) {
+            return;
+        }
+        float t = f0 > r ? (r - f0) / fv : 0.0f;
+        if (t > best.t) {
+            return;
+        }
+        // Closest points of the segment's line at t and the edge's line.
+        Vec3 rel = d * t - e0;
+        float ee = glm::dot(e, e);
+        float den = ee - e.y * e.y;
+        float w = (glm::dot(e, rel) - rel.y * e.y) / den;
+        float y = w * e.y - rel.y;
+        if (w < 0.0f || w > 1.0f || y < -h || y > h) {
+            return;
+        }
+        keep(t, n * sigma, e0 + e * w);
+    }
+
+    static bool inside(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c) {
+        Vec3 v0 = b - a, v1 = c - a, v2 = p - a;
+        float d00 = glm::dot(v0, v0), d01 = glm::dot(v0, v1), d11 = glm::dot(v1, v1);
+        float d20 = glm::dot(v2, v0), d21 = glm::dot(v2, v1);
+        float den = d00 * d11 - d01 * d01;
+        if (den <= 0.0f) {
+            return false;
+        }
+        float v = (d11 * d20 - d01 * d21) / den;
+        float w = (d00 * d21 - d01 * d20) / den;
+        constexpr float eps = -1e-6f;
+        return v >= eps && w >= eps && v + w <= 1.0f - eps;
+    }
+};
+
+} // namespace
+
+bool sweepCapsuleTriangle(const Vec3& centre, float halfSegment, float radius, const Vec3& motion,
+                          const Vec3& a0, const Vec3& b0, const Vec3& c0, CapsuleSweepHit& hit) {
+    Sweeper s{motion, std::max(0.0f, halfSegment), radius, 1e-4f * glm::length(motion), hit};
+    const Vec3 a = a0 - centre, b = b0 - centre, c = c0 - centre;
+    const Vec3 ends[2] = {Vec3(0.0f, -s.h, 0.0f), Vec3(0.0f, s.h, 0.0f)};
+
+    Vec3 nf = glm::cross(b - a, c - a);
+    float area = glm::length(nf);
+    bool face = area > 1e-10f;
+    if (face) {
+        nf /= area;
+        // Nothing to do when the swept segment stays beyond reach of the triangle's plane.
+        float lo = 1e30f, hi = -1e30f;
+        for (const Vec3& e : ends) {
+            for (float t : {0.0f, 1.0f}) {
+                float f = glm::dot(nf, e + motion * t - a);
+                lo = std::min(lo, f);
+                hi = std::max(hi, f);
+            }
+        }
+        if (lo > radius || hi < -radius) {
+            return false;
+        }
+        float gc = -glm::dot(nf, a);
+        float gv = glm::dot(nf, motion);
+        float sigma = gc > 1e-7f ? 1.0f : gc < -1e-7f ? -1.0f : (gv > 0.0f ? -1.0f : 1.0f);
+        Vec3 n = nf * sigma;
+        float fv = sigma * gv;
+        if (fv < 0.0f) {
+            for (const Vec3& e : ends) {
+                float f0 = glm::dot(n, e - a);
+                if (f0 < -radius) {
+                    continue; // wholly through: the crossing below or another feature decides
+                }
+                float t = f0 > radius ? (radius - f0) / fv : 0.0f;
+                if (t > s.best.t) {
+                    continue;
+                }
+                Vec3 x = e + motion * t;
+                Vec3 q = x - n * glm::dot(n, x - a);
+                if (Sweeper::inside(q, a, b, c)) {
+                    s.keep(t, n, q);
+                }
+            }
+            // A segment already through the triangle.
+            float f0 = glm::dot(n, ends[0] - a), f1 = glm::dot(n, ends[1] - a);
+            if ((f0 < 0.0f) != (f1 < 0.0f)) {
+                Vec3 q = ends[0] + (ends[1] - ends[0]) * (f0 / (f0 - f1));
+                if (Sweeper::inside(q, a, b, c)) {
+                    s.keep(0.0f, n, q + centre);
+                }
+            }
+        }
+    }
+    const Vec3 corners[3] = {a, b, c};
+    const Vec3 triLo = glm::min(a, glm::min(b, c)), triHi = glm::max(a, glm::max(b, c));
+    const Vec3 step = glm::min(motion, Vec3(0.0f)), stepHi = glm::max(motion, Vec3(0.0f));
+    auto reaches = [&](const Vec3& lo, const Vec3& hi) {
+        return lo.x <= triHi.x && triLo.x <= hi.x && lo.y <= triHi.y && triLo.y <= hi.y &&
+               lo.z <= triHi.z && triLo.z <= hi.z;
+    };
+    // Each segment end's swept sphere, and the side between them, only where they can reach.
+    const Vec3 ball(radius);
+    const bool endReaches[2] = {reaches(ends[0] + step - ball, ends[0] + stepHi + ball),
+                                reaches(ends[1] + step - ball, ends[1] + stepHi + ball)};
+    const bool sideReaches = s.h > 0.0f &&
+                             reaches(ends[0] + step - ball, ends[1] + stepHi + ball) &&
+                             triHi.y >= -s.h + step.y && triLo.y <= s.h + stepHi.y;
+    for (int i = 0; i < 3; ++i) {
+        const Vec3& p = corners[i];
+        const Vec3& q = corners[(i + 1) % 3];
+        for (int e = 0; e < 2; ++e) {
+            if (endReaches[e]) {
+                s.pointEdge(ends[e], p, q);
+                s.pointSphere(ends[e], motion, p);
+            }
+        }
+        if (sideReaches) {
+            s.cornerSide(p);
+            s.edgeSide(p, q);
+        }
+    }
+    if (!s.found) {
+        return false;
+    }
+    hit = s.best;
+    hit.point += centre;
+    return true;
+}
+
+} // namespace engine

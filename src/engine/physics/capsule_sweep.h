@@ -1,0 +1,23 @@
+#pragma once
+
+// Internal to the physics module: the character mover's sweep against single triangles of
+// terrain and mesh colliders, exact and far cheaper than a general convex cast per triangle.
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct CapsuleSweepHit {
+    float t = 1.0f;    // fraction of the motion at first touch
+    Vec3 normal{0.0f}; // from the triangle towards the capsule
+    Vec3 point{0.0f};  // on the triangle
+};
+
+// An upright capsule (centre, half length of its core segment, radius) moved by `motion` against
+// the triangle a-b-c. True when the capsule touches it while moving into it, with the earliest
+// such touch in [0, 1] written to `hit` if it comes before `hit.t`. A capsule already touching
+// counts at t = 0 unless it moves along or away from the triangle.
+bool sweepCapsuleTriangle(const Vec3& centre, float halfSegment, float radius, const Vec3& motion,
+                          const Vec3& a, const Vec3& b, const Vec3& c, CapsuleSweepHit& hit);
+
+} // namespace engine
