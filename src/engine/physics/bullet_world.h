@@ -137,6 +137,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;
     QueryGrid grid;
+    std::vector<std::uint32_t> terrains; // height field bodies in the world
 
     std::deque<Body> bodies{1}; // slot 0 unused; a deque so bodies never move
     std::vector<std::uint32_t> freeSlots;

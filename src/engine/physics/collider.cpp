@@ -168,6 +168,18 @@ void Collider::pullTransform() {
     markSynced();
 }
 
+void Collider::interpolateTransform(float alpha) {
+    PhysicsWorld* physics = physics_.lock().get();
+    if (!physics || !body_ || transform().localToWorld() != synced_) {
+        return;
+    }
+    Quat r = physics->interpolatedRotation(body_, alpha);
+    Transform& t = transform();
+    t.setPosition(physics->interpolatedPosition(body_, alpha) - r * (center_ * scale_));
+    t.setRotation(r);
+    markSynced();
+}
+
 void Collider::onEnable() {
     ensureBody();
     if (body_ && system_) {

@@ -36,6 +36,9 @@ public:
     // bodies after a step, the body's pose back to the transform.
     void pushTransform();
     void pullTransform();
+    // Dynamic bodies: shows the pose between the last two steps (0 = previous, 1 = latest),
+    // unless game code has moved the transform since the last sync.
+    void interpolateTransform(float alpha);
     // World-space centre of the body for a transform pose.
     Vec3 bodyPosition(const Vec3& position, const Quat& rotation) const;
 

@@ -96,6 +96,16 @@ void PhysicsSystem::sceneLoaded(World&) {
     physics_->setGravity(settings_.gravity);
 }
 
+void PhysicsSystem::afterUpdate(World& world, float) {
+    const float alpha = interpolationAlpha(world);
+    for (const auto& h : colliders_) {
+        Collider* c = h.get();
+        if (c && physics_->type(c->body()) == BodyType::Dynamic && !physics_->isMover(c->body())) {
+            c->interpolateTransform(alpha);
+        }
+    }
+}
+
 void PhysicsSystem::deliver(World& world, const std::vector<TriggerEvent>& events) {
     for (const auto& e : events) {
         auto* trigger = static_cast<Collider*>(e.triggerUser);

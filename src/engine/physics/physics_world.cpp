@@ -128,6 +128,9 @@ void PhysicsWorld::Impl::addToWorld(Body& b) {
     }
     b.inWorld = true;
     syncBounds(b);
+    if (b.desc.kind == ShapeDesc::Kind::HeightField) {
+        terrains.push_back(b.index);
+    }
     touchStatic(b);
     ++addedSinceOptimize;
     stepsSinceAdd = 0;
@@ -140,6 +143,7 @@ void PhysicsWorld::Impl::removeFromWorld(Body& b) {
     world->removeRigidBody(b.object.get());
     b.inWorld = false;
     grid.remove(b.index);
+    std::erase(terrains, b.index);
     touchStatic(b);
     dropTriggerPairs(b);
 }

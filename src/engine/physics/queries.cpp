@@ -20,9 +20,11 @@ bool queryable(const Body* b, std::uint32_t mask, TriggerQuery triggers) {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask, TriggerQuery t)
         : ClosestRayResultCallback(from, to), mask_(mask), triggers_(t) {}
+    // Terrain is ray cast on its own grid, which stays exact over long rays.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return queryable(PhysicsWorld::Impl::bodyOf(o), mask_, triggers_);
+        const Body* b = PhysicsWorld::Impl::bodyOf(o);
+        return queryable(b, mask_, triggers_) && !(b->desc.kind == ShapeDesc::Kind::HeightField);
     }
     std::uint32_t mask_;
     TriggerQuery triggers_;
@@ -427,6 +429,13 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
         });
     } else {
         impl_->world->rayTest(from, to, cb);
+        for (std::uint32_t id : impl_->terrains) {
+            const Body& body = impl_->bodies[id];
+            if (queryable(&body, layerMask, triggers) && body.desc.grid &&
+                terrainRay(body, origin, dir, closestT, closestNormal)) {
+                closest = &body;
+            }
+        }
     }
     RayHit hit;
     Vec3 n;

@@ -9,6 +9,7 @@
 #include "engine/navigation/navigation_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -138,8 +139,11 @@ bool Runtime::frame(float dt) {
     world_.step(dt);
     if (window_ && !window_->minimised()) {
         if (debugLines_) {
+            // Colliders near the camera only: a whole terrain would be millions of lines.
             std::vector<DebugLine> lines;
-            physics_->physics().debugLines(lines);
+            const Camera* camera = Camera::main(world_);
+            physics_->physics().debugLines(
+                lines, camera ? camera->transform().position() : Vec3(0.0f), 50.0f);
             for (const auto& line : lines) {
                 render_->addLine(line.from, line.to, Vec4(line.colour, 1.0f), false);
             }

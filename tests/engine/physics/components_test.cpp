@@ -171,3 +171,32 @@ TEST(PhysicsComponents, SceneFieldsAndBadValues) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhysicsScene, DynamicBodiesAreDrawnBetweenTheirLastTwoSteps) {
+    world.time().fixedDeltaTime = 0.02f;
+    GameObject& ball = world.createObject("ball");
+    ball.transform().setPosition({0, 50, 0});
+    ball.addComponent<SphereCollider>();
+    auto& rb = ball.addComponent<Rigidbody>();
+    PhysicsWorld& p = physics.physics();
+    BodyId body = ball.getComponent<SphereCollider>()->body();
+    for (int i = 0; i < 20; ++i) {
+        world.step(0.03f); // frames longer than a step: alpha changes every frame
+        float alpha = PhysicsSystem::interpolationAlpha(world);
+        float shown = ball.transform().position().y;
+        EXPECT_FLOAT_EQ(shown, p.interpolatedPosition(body, alpha).y) << "frame " << i;
+        EXPECT_GE(shown, p.position(body).y - 1e-4f);
+    }
+    EXPECT_LT(rb.interpolatedPosition().y, 50.0f);
+    // A transform set by game code wins over the drawn pose and moves the body at the next step.
+    ball.transform().setPosition({3, 10, 0});
+    world.step(0.0f);
+    EXPECT_EQ(ball.transform().position(), Vec3(3, 10, 0));
+    world.step(0.03f);
+    EXPECT_NEAR(p.position(body).x, 3.0f, 1e-4f);
+    EXPECT_LT(p.position(body).y, 10.0f);
+}
+
+} // namespace

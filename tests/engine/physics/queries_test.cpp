@@ -221,3 +221,98 @@ TEST(PhysicsBadInput, ShapesAreRejectedWithALogLine) {
 }
 
 } // namespace
+
+namespace {
+
+// Short rays are answered near the ray with closed-form shape tests; long ones by Bullet's own
+// ray test. Both must find the same first hit.
+TEST(PhysicsQueries, ShortAndLongRaysFindTheSameHit) {
+    PhysicsWorld w;
+    auto g = grid(65, 65, 1.0f,
+                  [](float x, float z) { return 1.5f * std::sin(x * 0.3f) * std::cos(z * 0.2f); });
+    BodyDesc land;
+    land.shape = ShapeDesc::heightField(g);
+    land.position = {-32, 0, -32};
+    w.createBody(land);
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-2, 0, -2}, {2, 1, -2}, {2, 2, 2}, {-2, 0.5f, 2}};
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    std::uint32_t seed = 99;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 60; ++i) {
+        BodyDesc d;
+        d.position = {rnd() * 50 - 25, 1 + rnd() * 3, rnd() * 50 - 25};
+        d.rotation =
+            glm::angleAxis(rnd() * 6.28f, glm::normalize(Vec3(rnd(), rnd() + 0.1f, rnd())));
+        switch (i % 5) {
+        case 0:
+            d.shape = ShapeDesc::box({0.3f + rnd(), 0.3f + rnd(), 0.3f + rnd()});
+            break;
+        case 1:
+            d.shape = ShapeDesc::sphere(0.3f + rnd());
+            break;
+        case 2:
+            d.shape = ShapeDesc::capsule(0.3f + 0.5f * rnd(), 1.5f + 2 * rnd());
+            break;
+        case 3:
+            d.shape =
+                ShapeDesc::compound({{ShapeDesc::sphere(0.5f), {0, 1, 0}, Quat(1, 0, 0, 0)},
+                                     {ShapeDesc::box(Vec3(0.4f)), {0, 0, 0}, Quat(1, 0, 0, 0)}});
+            break;
+        default:
+            d.shape = ShapeDesc::triangleMesh(mesh);
+            break;
+        }
+        w.createBody(d);
+    }
+    int hits = 0;
+    for (int i = 0; i < 600; ++i) {
+        Vec3 o(rnd() * 60 - 30, rnd() * 6, rnd() * 60 - 30);
+        Vec3 d(rnd() - 0.5f, rnd() - 0.8f, rnd() - 0.5f);
+        SCOPED_TRACE(testing::Message() << "ray " << i);
+        auto far = w.raycast(o, d, 150.0f);
+        if (!far) {
+            EXPECT_FALSE(w.raycast(o, d, 60.0f));
+            continue;
+        }
+        ++hits;
+        auto near = w.raycast(o, d, far->distance + 0.5f);
+        ASSERT_TRUE(near);
+        EXPECT_EQ(near->body, far->body);
+        // Bullet's general convex ray test is good to about a centimetre.
+        EXPECT_NEAR(near->distance, far->distance, 1e-2f);
+        EXPECT_NEAR(glm::distance(near->point, far->point), 0.0f, 1e-2f);
+        EXPECT_GT(glm::dot(near->normal, far->normal), 0.99f);
+        // Just short of the hit finds nothing.
+        EXPECT_FALSE(w.raycast(o, d, std::max(0.0f, far->distance - 0.01f)) &&
+                     far->distance > 0.02f);
+    }
+    EXPECT_GT(hits, 300);
+}
+
+// Bodies far from the others, and ones moved or removed, are still found by short queries.
+TEST(PhysicsQueries, FarApartAndMovedBodies) {
+    PhysicsWorld w;
+    BodyId a = box(w, {0, 0, 0}, {1, 1, 1});
+    BodyId b = box(w, {20000, 0, -15000}, {1, 1, 1});
+    BodyId c = box(w, {-9000, 5, 300}, {1, 1, 1});
+    auto hitAt = [&](Vec3 p) {
+        auto h = w.raycast(p + Vec3(0, 0, -5), {0, 0, 1}, 10.0f);
+        return h ? h->body : BodyId{};
+    };
+    EXPECT_EQ(hitAt({0, 0, 0}), a);
+    EXPECT_EQ(hitAt({20000, 0, -15000}), b);
+    EXPECT_EQ(hitAt({-9000, 5, 300}), c);
+    EXPECT_EQ(w.overlapSphere({20000, 3, -15000}, 2.5f), std::vector<BodyId>{b});
+    w.setPose(b, {40, 0, 40}, Quat(1, 0, 0, 0));
+    EXPECT_EQ(hitAt({20000, 0, -15000}), BodyId{});
+    EXPECT_EQ(hitAt({40, 0, 40}), b);
+    w.destroyBody(c);
+    EXPECT_EQ(hitAt({-9000, 5, 300}), BodyId{});
+    EXPECT_TRUE(w.overlapSphere({-9000, 5, 300}, 3.0f).empty());
+}
+
+} // namespace
