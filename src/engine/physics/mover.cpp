@@ -76,7 +76,7 @@ struct TriangleCollect : btTriangleCallback {
 };
 
 // A height field's triangles within a body-space box, read straight from its grid: each cell is
-// cut along its (0,0)-(1,1) diagonal, as the collision shape is.
+// cut along its (1,0)-(0,1) diagonal, as Bullet's shape is.
 void gridTriangles(const HeightGrid& g, const btTransform& xf, const Vec3& lo, const Vec3& hi,
                    const Body* body, std::vector<NearTriangle>& out) {
     const float inv = 1.0f / g.cellSize;
@@ -100,7 +100,7 @@ void gridTriangles(const HeightGrid& g, const btTransform& xf, const Vec3& lo, c
             }
             Vec3 p00 = world(x, z), p10 = world(x + 1, z), p01 = world(x, z + 1),
                  p11 = world(x + 1, z + 1);
-            for (const auto& [a, b, c] : {std::array{p00, p10, p11}, std::array{p00, p11, p01}}) {
+            for (const auto& [a, b, c] : {std::array{p00, p10, p01}, std::array{p10, p11, p01}}) {
                 NearTriangle n{a,   b, c, glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c)),
                                body};
                 out.push_back(n);

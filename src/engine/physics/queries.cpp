@@ -200,7 +200,7 @@ bool terrainRay(const Body& body, const Vec3& origin, const Vec3& dir, float& t,
             Vec3 p00(x0, h00, z0), p10(x0 + c, h10, z0), p01(x0, h01, z0 + c),
                 p11(x0 + c, h11, z0 + c);
             bool found = false;
-            for (const auto& tri : {std::array{p00, p10, p11}, std::array{p00, p11, p01}}) {
+            for (const auto& tri : {std::array{p00, p10, p01}, std::array{p10, p11, p01}}) {
                 // Moller-Trumbore, both faces.
                 Vec3 e1 = tri[1] - tri[0], e2 = tri[2] - tri[0];
                 Vec3 pv = glm::cross(d, e2);

@@ -17,12 +17,12 @@ float HeightGrid::sample(float x, float z) const {
     int iz = std::min(static_cast<int>(fz), depth - 2);
     float tx = fx - static_cast<float>(ix);
     float tz = fz - static_cast<float>(iz);
-    // Same split as the collision surface: each cell cut along its (0,0)-(1,1) diagonal.
+    // Same split as Bullet's height field: each cell cut along its (1,0)-(0,1) diagonal.
     float h00 = at(ix, iz), h10 = at(ix + 1, iz), h01 = at(ix, iz + 1), h11 = at(ix + 1, iz + 1);
-    if (tx >= tz) {
-        return h00 + (h10 - h00) * tx + (h11 - h10) * tz;
+    if (tx + tz <= 1.0f) {
+        return h00 + (h10 - h00) * tx + (h01 - h00) * tz;
     }
-    return h00 + (h11 - h01) * tx + (h01 - h00) * tz;
+    return h11 + (h01 - h11) * (1.0f - tx) + (h10 - h11) * (1.0f - tz);
 }
 
 ShapeDesc ShapeDesc::box(const Vec3& halfExtents) {

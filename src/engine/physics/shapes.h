@@ -20,7 +20,8 @@ struct HeightGrid {
         return heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(width) +
                        static_cast<std::size_t>(x)];
     }
-    // Height of the triangulated surface at local (x, z), clamped to the grid.
+    // Height of the triangulated surface at local (x, z), clamped to the grid. Each cell is two
+    // triangles split along its (x+1, z)-(x, z+1) diagonal, as the collision shape is.
     float sample(float x, float z) const;
     bool valid() const;
 };

@@ -71,7 +71,7 @@ void addHeights(NavMeshBuildInput& out, const HeightGrid& grid, const Mat4& toWo
     for (std::uint32_t z = 0; z + 1 < static_cast<std::uint32_t>(grid.depth); ++z) {
         for (std::uint32_t x = 0; x + 1 < w; ++x) {
             std::uint32_t a = z * w + x, b = a + 1, c = a + w, d = c + 1;
-            tris.insert(tris.end(), {a, b, d, a, d, c});
+            tris.insert(tris.end(), {a, b, c, b, d, c}); // the collision shape's split
         }
     }
     out.addTriangles(verts, tris, toWorld);

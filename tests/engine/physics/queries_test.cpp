@@ -316,3 +316,42 @@ TEST(PhysicsQueries, FarApartAndMovedBodies) {
 }
 
 } // namespace
+
+namespace {
+
+// One bent cell: the two ways of splitting it differ by up to half a metre.
+TEST(PhysicsQueries, TerrainSurfaceIsTheOneBodiesStandOn) {
+    PhysicsWorld w;
+    auto g = std::make_shared<HeightGrid>();
+    g->width = g->depth = 2;
+    g->cellSize = 2.0f;
+    g->heights = {0, 0, 0, 1}; // only the (+x, +z) corner raised
+    BodyDesc land;
+    land.shape = ShapeDesc::heightField(g);
+    land.position = {10, 0, 10};
+    w.createBody(land);
+    for (Vec2 p : {Vec2(0.4f, 1.4f), Vec2(1.4f, 0.4f), Vec2(1.6f, 1.8f), Vec2(1.0f, 1.0f)}) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        const float h = g->sample(p.x, p.y);
+        auto down = w.raycast({10 + p.x, 5, 10 + p.y}, {0, -1, 0}, 10.0f);
+        ASSERT_TRUE(down);
+        EXPECT_NEAR(down->point.y, h, 1e-4f);
+        // A small ball dropped there comes to rest on the same surface.
+        BodyDesc ball;
+        ball.shape = ShapeDesc::sphere(0.02f);
+        ball.type = BodyType::Dynamic;
+        ball.position = {10 + p.x, h + 0.03f, 10 + p.y};
+        ball.friction = 1.0f;
+        BodyId b = w.createBody(ball);
+        for (int i = 0; i < 5; ++i) {
+            w.step(kDt);
+        }
+        float slopeSlack = 0.02f; // a ball on a slope touches it off centre
+        EXPECT_NEAR(w.position(b).y - 0.02f, h, slopeSlack);
+        w.destroyBody(b);
+    }
+    EXPECT_FLOAT_EQ(g->sample(0.4f, 1.4f), 0.0f);
+    EXPECT_NEAR(g->sample(1.6f, 1.8f), 0.7f, 1e-6f);
+}
+
+} // namespace
