@@ -68,8 +68,12 @@ struct PlayerScene {
         joystick.movementStick = true;
 
         GameObject& cam = world.createObject("MainCamera");
-        cam.addComponent<game::VehicleCamera>().target =
-            cat->transform().child(cat->transform().childCount() - 1).gameObject().handle();
+        auto& follow = cam.addComponent<game::VehicleCamera>();
+        for (Transform* part : cat->transform().child(0).children()) {
+            if (part->gameObject().name() == "CameraRig") {
+                follow.target = part->gameObject().handle();
+            }
+        }
 
         input.pressKey("W");
         input.pressKey("D");

@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
-#include "game/combat/status_c.h"
+#include "game/combat/attack_trigger_c.h"
 #include "game/player/joystick_event.h"
 #include "game/player/player_input_controller_c.h"
 
@@ -36,10 +36,11 @@ void crossFadeOn(engine::GameObject& model, const std::string& clip) {
 }
 
 void PlayerAnimationC::start() {
-    // The attack controller names the model; until it does, the statistics' model, else this.
+    // The attack controller names the model, and plays legacy clips on it from now on.
     engine::GameObject* chosen = nullptr;
-    if (auto* status = getComponent<StatusC>()) {
-        chosen = status->mainModel.get();
+    if (auto* attack = getComponent<AttackTriggerC>()) {
+        chosen = attack->mainModel.get();
+        attack->useStateMachine = false;
     }
     model_ = chosen ? chosen->handle() : gameObject().handle();
     engine::Animation* clips = clipsOf(*model_.get());

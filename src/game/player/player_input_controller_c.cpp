@@ -11,6 +11,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/virtual_joystick.h"
 #include "engine/ui/widgets.h"
+#include "game/combat/attack_trigger_c.h"
 #include "game/combat/status_c.h"
 #include "game/hud/gui_functions.h"
 #include "game/hud/tutorials.h"
@@ -79,10 +80,8 @@ void PlayerInputControllerC::start() {
             mainModel = status->mainModel;
         }
     }
-    // The player animal always plays legacy clips: its clip set switches the attack
-    // controller over to them.
-    if (getComponent<PlayerAnimationC>()) {
-        useStateMachine = false;
+    if (auto* attack = getComponent<AttackTriggerC>()) {
+        useStateMachine = attack->useStateMachine;
     }
     findLevelObjects();
     if (HomePopUp) {

@@ -4,7 +4,9 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "game/combat/attack_trigger_c.h"
 #include "game/combat/status_c.h"
+#include "game/creatures/ai_set_c.h"
 
 namespace game {
 
@@ -19,6 +21,14 @@ void SpawnPlayerC::start() {
             engine::log(gameObject().name() + ": SpawnPlayerC: no spawn point \"" + point +
                         "\" for " + existing->name() + "; it stays where it is");
         }
+        const auto* attack = existing->getComponent<AttackTriggerC>();
+        if (engine::GameObject* own = attack ? attack->Maincam.get() : nullptr) {
+            for (engine::GameObject* cam : world().findWithTag("MainCamera")) {
+                if (cam != own) {
+                    world().destroy(*cam);
+                }
+            }
+        }
         return;
     }
     if (!player) {
@@ -32,6 +42,12 @@ void SpawnPlayerC::start() {
     }
     if (engine::GameObject* cam = world().findGameObjectWithTag("MainCamera")) {
         mainCam = cam->handle();
+    }
+    // The desktop build has no cursor lock to ask for; the phone has no cursor.
+    for (engine::GameObject* enemy : world().findWithTag("Enemy")) {
+        if (auto* ai = enemy->getComponent<AIsetC>()) {
+            ai->followTarget = made->handle();
+        }
     }
 }
 
