@@ -25,11 +25,19 @@ void showOnly(std::vector<engine::Handle<engine::GameObject>>& list, int index) 
 
 } // namespace
 
-void dogsactive::start() {
+void dogsactive::showSelected() {
     world().setTimeScale(1.0f);
     showOnly(germanshepherds, gameplay::count);
     showOnly(joysticks, gameplay::count);
     showOnly(cams, gameplay::count);
+}
+
+void dogsactive::awake() {
+    showSelected();
+}
+
+void dogsactive::start() {
+    showSelected();
     // What the selection points at must exist; a gap is reported after the others are shown.
     requireAt(germanshepherds, gameplay::count, *this, "germanshepherds");
     requireAt(joysticks, gameplay::count, *this, "joysticks");

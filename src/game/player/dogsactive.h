@@ -20,6 +20,9 @@ public:
     std::vector<engine::Handle<engine::GameObject>> cams;
     bool completed = false;
 
+    // The selected set is shown as soon as the level exists, so every first frame sees it, and
+    // again on the first frame, where what is missing gets reported.
+    void awake() override;
     void start() override;
 
     void enableComponents();
@@ -29,6 +32,7 @@ public:
     engine::GameObject& getActivePlayer() const;
 
 private:
+    void showSelected();
     engine::Task disableLater();
 };
 

@@ -95,6 +95,7 @@ public:
 
     void start() override;
     void update() override;
+    void fixedUpdate() override { pushBodies(); }
 
     // Joystick speeds: walking, running, or none at all.
     void Walk();

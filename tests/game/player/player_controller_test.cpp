@@ -1,4 +1,7 @@
 #include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/virtual_button.h"
+#include "game/player/stride_match.h"
 #include "player_fixture.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +187,64 @@ TEST(ControllerFailure, WithoutJoystickWalkAndRunDoNothingAxisZeroReports) {
     level.control.Run();
     level.world.guarded([&] { level.control.JoystickAxisZero(); });
     EXPECT_TRUE(log.contains("stick is not assigned"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Controller, WalkingIntoADragableBodyPushesIt) {
+    GameObject& crate = box("crate", {0, 0.5f, 1.6f}, {1, 1, 1});
+    crate.setTag("Dragable");
+    auto& body = crate.addComponent<Rigidbody>();
+    body.setMass(1.0f);
+    GameObject& rock = box("rock", {6, 0.5f, 1.6f}, {1, 1, 1});
+    rock.addComponent<Rigidbody>().setMass(1.0f);
+    frames(10);
+    const float z0 = crate.transform().position().z;
+    holdStick({0, 1});
+    seconds(2.0f);
+    releaseStick();
+    EXPECT_GT(crate.transform().position().z - z0, 0.3f);
+    EXPECT_NEAR(rock.transform().position().z, 1.6f, 0.01f) << "untouched";
+}
+
+TEST_F(Controller, TheOnScreenRunButtonWorksTheRunToggle) {
+    GameObject& runButton = world.createObject("RunButton");
+    auto& button = runButton.addComponent<VirtualButton>();
+    button.name = "Run";
+    button.anchor = ScreenAnchor::Center;
+    frame();
+    const Vec2 at = button.centre(input.screenSize());
+    input.touchDown(7, at);
+    frame();
+    input.touchUp(7, at);
+    frame();
+    EXPECT_TRUE(PlayerInputControllerC::FastRun);
+    frame();
+    EXPECT_EQ(speeds(), Vec2(70, 20));
+    PlayerInputControllerC::FastRun = false;
+}
+
+TEST(ClipSet, MissingClipsAreReportedOnceAndNothingBreaks) {
+    LogCapture log;
+    player_test::PlayerLevel level;
+    level.clips.jump = "Pounce";
+    level.frames(2);
+    level.input.pressKey("Space");
+    level.frames(60);
+    level.input.releaseKey("Space");
+    level.frames(60);
+    EXPECT_EQ(log.count("Pounce"), 1u);
+    EXPECT_FALSE(level.control.alwJump);
+}
+
+TEST(StrideMatchSpeeds, ClipsPlayAtThePaceTheyCover) {
+    game::StrideMatch stride;
+    EXPECT_FLOAT_EQ(stride.clipSpeed(1.5f, 0.75f), 2.0f);
+    EXPECT_FLOAT_EQ(stride.clipSpeed(0.1f, 0.75f), stride.minClipSpeed);
+    EXPECT_FLOAT_EQ(stride.clipSpeed(30.0f, 6.0f), stride.maxClipSpeed);
+    EXPECT_FLOAT_EQ(stride.clipSpeed(3.0f, 0.0f), 1.0f);
 }
 
 } // namespace
