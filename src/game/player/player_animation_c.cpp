@@ -49,6 +49,8 @@ void PlayerAnimationC::start() {
                     " has no Animation");
         return;
     }
+    // Something may have read the clips before the model's parts were built; bind them now.
+    clips->rebind();
     setSpeed(*clips, run, runMaxAnimationSpeed);
     setSpeed(*clips, right, runMaxAnimationSpeed);
     setSpeed(*clips, left, runMaxAnimationSpeed);
