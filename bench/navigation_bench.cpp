@@ -39,6 +39,39 @@ const NavMeshBuildInput& terrainScene() {
     return input;
 }
 
+// The physics benchmark's world as the navigation mesh sees it: the terrain with 3,000 trees
+// standing on it (trunks as upright boxes), scattered by the same small generator.
+const NavMeshBuildInput& forestScene() {
+    static const NavMeshBuildInput input = [] {
+        NavMeshBuildInput in;
+        in.heightGrids = terrainScene().heightGrids;
+        std::uint32_t seed = 12345;
+        auto next = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / 16777216.0f;
+        };
+        for (int i = 0; i < 3000; ++i) {
+            const float x = next() * 600.0f, z = next() * 600.0f;
+            in.addBox(Vec3(x, rolling(x, z) + 4.0f, z), Vec3(0.4f, 4.0f, 0.4f));
+        }
+        return in;
+    }();
+    return input;
+}
+
+void BM_BuildForest600(benchmark::State& state) {
+    NavSettings s;
+    s.buildThreads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        NavMesh mesh;
+        if (!mesh.build(forestScene(), s))
+            state.SkipWithError("build failed");
+        state.counters["tiles"] = mesh.tileCount();
+        state.counters["polys"] = mesh.polygonCount();
+    }
+}
+BENCHMARK(BM_BuildForest600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_BuildTerrain600(benchmark::State& state) {
     NavSettings s;
     s.buildThreads = static_cast<int>(state.range(0));

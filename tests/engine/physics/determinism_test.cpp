@@ -72,3 +72,75 @@ TEST(PhysicsInterpolation, DynamicPoseBetweenSteps) {
 }
 
 } // namespace
+
+namespace {
+
+// Terrain, trees, trigger zones and walking movers: the paths that bypass Bullet's general casts.
+struct Trace {
+    std::vector<Vec3> positions;
+    std::vector<std::uint32_t> flags;
+    std::vector<std::uint64_t> events;
+};
+
+Trace runOutdoors() {
+    PhysicsWorld w;
+    auto g = grid(81, 81, 1.0f, [](float x, float z) {
+        return 2.0f * std::sin(x * 0.15f) * std::cos(z * 0.11f) + 0.3f * std::sin(x + z);
+    });
+    BodyDesc land;
+    land.shape = ShapeDesc::heightField(g);
+    land.position = {-40, 0, -40};
+    w.createBody(land);
+    std::uint32_t seed = 7;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 120; ++i) {
+        float x = rnd() * 70 - 35, z = rnd() * 70 - 35;
+        BodyDesc tree;
+        tree.shape = ShapeDesc::capsule(0.4f, 6.0f);
+        tree.position = {x, g->sample(x + 40, z + 40) + 3.0f, z};
+        w.createBody(tree);
+        box(w, {z, g->sample(z + 40, x + 40) + 1.0f, x}, Vec3(1.5f), BodyType::Static, true);
+    }
+    std::vector<BodyId> movers;
+    for (int i = 0; i < 12; ++i) {
+        MoverDesc m;
+        float x = rnd() * 40 - 20, z = rnd() * 40 - 20;
+        m.position = {x, g->sample(x + 40, z + 40) + 1.05f, z};
+        movers.push_back(w.createMover(m));
+    }
+    Trace out;
+    for (int frame = 0; frame < 500; ++frame) {
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            float a = static_cast<float>(i) + static_cast<float>(frame) * 0.02f;
+            out.flags.push_back(
+                w.move(movers[i], {0.1f * std::cos(a), -0.2f, 0.1f * std::sin(a)}, kDt));
+        }
+        w.step(kDt);
+        for (const auto& e : w.takeTriggerEvents()) {
+            out.events.push_back((static_cast<std::uint64_t>(frame) << 40) |
+                                 (static_cast<std::uint64_t>(e.trigger.index) << 20) |
+                                 (e.other.index << 1) |
+                                 (e.type == TriggerEvent::Type::Enter ? 1u : 0u));
+        }
+    }
+    for (auto m : movers) {
+        out.positions.push_back(w.position(m));
+    }
+    return out;
+}
+
+TEST(PhysicsDeterminism, OutdoorReplayIsBitEqual) {
+    Trace a = runOutdoors();
+    Trace b = runOutdoors();
+    ASSERT_EQ(a.positions.size(), b.positions.size());
+    EXPECT_EQ(
+        std::memcmp(a.positions.data(), b.positions.data(), a.positions.size() * sizeof(Vec3)), 0);
+    EXPECT_EQ(a.flags, b.flags);
+    EXPECT_EQ(a.events, b.events);
+    EXPECT_GT(a.events.size(), 10u); // the movers did walk through zones
+}
+
+} // namespace

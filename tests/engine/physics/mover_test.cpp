@@ -185,3 +185,67 @@ TEST_F(MoverFixture, WalksOverTerrain) {
 }
 
 } // namespace
+
+namespace {
+
+// The same limits on ground made of triangles (terrain and mesh colliders take their own path).
+struct MeshGroundCase {
+    const char* name;
+    float rise; // of a 10 m ramp starting at x = 2, or of a step there when `step`
+    bool step;
+    bool climbs;
+};
+class MoverOnMeshes : public testing::TestWithParam<MeshGroundCase> {};
+
+TEST_P(MoverOnMeshes, SlopesAndStepsOfTriangles) {
+    const auto& c = GetParam();
+    PhysicsWorld w;
+    auto mesh = std::make_shared<TriangleMesh>();
+    auto quad = [&](Vec3 a, Vec3 b, Vec3 d, Vec3 e) {
+        auto n = static_cast<std::uint32_t>(mesh->vertices.size());
+        mesh->vertices.insert(mesh->vertices.end(), {a, b, d, e});
+        mesh->indices.insert(mesh->indices.end(), {n, n + 1, n + 2, n, n + 2, n + 3});
+    };
+    quad({-10, 0, -5}, {2, 0, -5}, {2, 0, 5}, {-10, 0, 5}); // floor
+    if (c.step) {
+        quad({2, 0, -5}, {2, c.rise, -5}, {2, c.rise, 5}, {2, 0, 5}); // riser
+        quad({2, c.rise, -5}, {12, c.rise, -5}, {12, c.rise, 5}, {2, c.rise, 5});
+    } else {
+        quad({2, 0, -5}, {12, c.rise, -5}, {12, c.rise, 5}, {2, 0, 5});
+    }
+    BodyDesc ground;
+    ground.shape = ShapeDesc::triangleMesh(mesh);
+    w.createBody(ground);
+    MoverDesc d;
+    d.radius = 0.4f;
+    d.height = 1.8f;
+    d.stepOffset = 0.3f;
+    d.slopeLimit = 45.0f;
+    d.position = {0, 0.9f + 0.02f, 0};
+    BodyId m = w.createMover(d);
+    for (int i = 0; i < 150; ++i) {
+        w.move(m, {0.05f, kGravityStep, 0}, kDt);
+        w.step(kDt);
+    }
+    float feet = w.position(m).y - 0.9f;
+    if (c.climbs) {
+        EXPECT_GT(w.position(m).x, 4.0f) << c.name;
+        EXPECT_TRUE(w.grounded(m)) << c.name;
+        float x = w.position(m).x;
+        float surface = c.step ? c.rise : c.rise * (x - 2.0f) / 10.0f;
+        EXPECT_NEAR(feet, surface, c.step ? 0.05f : 0.2f) << c.name;
+    } else {
+        EXPECT_LT(w.position(m).x, 2.5f) << c.name;
+        EXPECT_NEAR(feet, 0.0f, 0.05f) << c.name;
+        EXPECT_FALSE(w.moverState(m).hits.empty()) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, MoverOnMeshes,
+                         testing::Values(MeshGroundCase{"gentle_ramp", 3.6f, false, true},
+                                         MeshGroundCase{"steep_ramp", 14.0f, false, false},
+                                         MeshGroundCase{"low_step", 0.25f, true, true},
+                                         MeshGroundCase{"high_step", 0.45f, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
