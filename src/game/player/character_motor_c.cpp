@@ -273,9 +273,8 @@ void CharacterMotorC::followPlatform() {
     const engine::BodyId id = movingPlatform.activePlatform;
     const Vec3 delta = physics->position(id) - movingPlatform.lastPosition;
     const float turn = engine::deltaAngle(movingPlatform.lastYaw, yawOf(physics->rotation(id)));
-    if (glm::length(delta) > 1e-6f) {
-        controller_->move(delta);
-    }
+    // The mover itself carries what stands on a kinematic body along with its next move; only
+    // the heading turns here.
     if (std::abs(turn) > 1e-4f) {
         transform().rotateAround(transform().position(), engine::kUp, turn);
     }

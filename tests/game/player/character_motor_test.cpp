@@ -1,4 +1,5 @@
 #include "engine/core/registry.h"
+#include "engine/physics/rigidbody.h"
 #include "game/player/character_motor_c.h"
 #include "player_world.h"
 
@@ -124,6 +125,47 @@ TEST_F(Motor, SlidesDownSteepGroundOnly) {
             EXPECT_NEAR(a.transform().position().x, x0, 0.05f);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A lift sliding along +x at 2 units a second, with the cat standing on it.
+struct Platform : testing::Test, player_test::PlayerWorld {
+    GameObject& lift = box("lift", {0, 0.5f, 0}, {4, 1, 4});
+    GameObject& cat = animal("cat", {0, 1.05f, 0});
+    CharacterMotorC& motor = cat.addComponent<CharacterMotorC>();
+    Platform() { lift.addComponent<Rigidbody>().setKinematic(true); }
+    void slide(int n) {
+        for (int i = 0; i < n; ++i) {
+            lift.transform().setPosition(lift.transform().position() + Vec3(2.0f * 0.02f, 0, 0));
+            frame();
+        }
+    }
+};
+
+TEST_F(Platform, CarriesTheCatAndHandsItsSpeedOnAtTheJump) {
+    slide(20);
+    ASSERT_TRUE(motor.grounded);
+    const float x0 = cat.transform().position().x;
+    slide(50);
+    EXPECT_NEAR(cat.transform().position().x - x0, 2.0f, 0.1f) << "carried along";
+    motor.inputJump = true;
+    frame();
+    motor.inputJump = false;
+    ASSERT_FALSE(motor.grounded);
+    EXPECT_NEAR(motor.velocity().x, 2.0f, 0.2f) << "the lift's speed goes with the jump";
+}
+
+TEST_F(Platform, WithoutTransferTheJumpLeavesTheLiftsSpeedBehind) {
+    motor.movingPlatform.movementTransfer = CharacterMotorC::MovementTransfer::None;
+    slide(30);
+    motor.inputJump = true;
+    frame();
+    motor.inputJump = false;
+    ASSERT_FALSE(motor.grounded);
+    EXPECT_NEAR(motor.velocity().x, 0.0f, 0.05f);
 }
 
 } // namespace

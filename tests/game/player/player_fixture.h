@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation.h"
 #include "engine/content/content_library.h"
+#include "engine/render/model_rig.h"
 #include "engine/ui/virtual_joystick.h"
 #include "engine/ui/widgets.h"
 #include "game/combat/status_c.h"
@@ -100,6 +101,7 @@ struct PlayerLevel : PlayerWorld {
     bool holding_ = false;
 
     static engine::Animation& addClips(engine::GameObject& o) {
+        o.addComponent<engine::ModelRig>().setModel("snow_leopard");
         auto& a = o.addComponent<engine::Animation>();
         a.setClipSet("big_cat");
         a.setClip("Idle");
