@@ -14,6 +14,7 @@
 #include "game/combat/status_c.h"
 #include "game/hud/tutorials.h"
 #include "game/player/character_motor_c.h"
+#include "game/player/player_animation_c.h"
 #include "game/player/player_input_controller_c.h"
 #include "game/quest/quest_manager.h"
 #include "game/state/keys.h"
@@ -63,18 +64,6 @@ void AttackTriggerC::awake() {
     // The effective attack values only exist once they have been worked out.
     s->CalculateStatus();
     refreshPowers();
-    if (!useStateMachine) {
-        if (auto* clips = legacyClips(mainModel.get())) {
-            for (const auto& clip : attackCombo) {
-                if (clip.empty()) {
-                    break;
-                }
-                if (auto* state = clips->state(clip)) {
-                    state->setLayer(kComboLayer);
-                }
-            }
-        }
-    }
     if (!attackPoint) {
         if (!attackPointTemplate) {
             engine::log("Please assign Attack Point");
@@ -95,6 +84,25 @@ void AttackTriggerC::awake() {
 void AttackTriggerC::start() {
     if (auto* t = world().findObjectOfType<Tutorials>()) {
         tuto = t->handle<Tutorials>();
+    }
+    // On the first frame rather than at creation: the model's parts are only all there once
+    // every object of the animal has woken, and touching the clips binds them.
+    if (!useStateMachine) {
+        if (auto* clips = legacyClips(mainModel.get())) {
+            for (const auto& clip : attackCombo) {
+                if (clip.empty()) {
+                    break;
+                }
+                if (auto* state = clips->state(clip)) {
+                    state->setLayer(kComboLayer);
+                }
+            }
+        }
+        if (hurt.empty()) {
+            if (auto* moves = getComponent<PlayerAnimationC>()) {
+                hurt = moves->hurt;
+            }
+        }
     }
 }
 
