@@ -143,10 +143,12 @@ void AIsetC::chase(engine::GameObject& target, float dt) {
         const engine::Vec3 here = transform().position();
         engine::Vec3 away(here.x - goal.x, 0.0f, here.z - goal.z);
         away = glm::length(away) > 1e-4f ? glm::normalize(away) : -transform().forward();
-        creatures::moveBy(gameObject(), away * speed * dt);
+        moved();
+        creatures::moveBy(gameObject(), away * speed * dt, dt);
     } else {
         agentChasing_ = false;
-        creatures::moveBy(gameObject(), transform().forward() * speed * dt);
+        moved();
+        creatures::moveBy(gameObject(), transform().forward() * speed * dt, dt);
     }
     creatures::faceFlat(gameObject(), goal);
 }
@@ -157,7 +159,9 @@ void AIsetC::update() {
         return;
     }
     const float dt = world().time().deltaTime;
-    creatures::settle(gameObject(), dt);
+    if (falling_) {
+        falling_ = creatures::settle(gameObject(), dt);
+    }
     scan();
     if (useStateMachine) {
         if (auto* a = animator.get()) {
@@ -177,7 +181,8 @@ void AIsetC::update() {
         }
     } stopUnlessChased{*this, wasChasing};
     if (flinch) {
-        creatures::moveBy(gameObject(), knock * kKnockSpeed * dt);
+        moved();
+        creatures::moveBy(gameObject(), knock * kKnockSpeed * dt, dt);
         return;
     }
     auto* target = followTarget.get();

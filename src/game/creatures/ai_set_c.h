@@ -84,6 +84,9 @@ private:
     engine::Handle<StatusC> stats_;
     bool agentChasing_ = false;
     engine::Vec3 agentGoal_{0.0f};
+    // Whether it may still be coming down to the ground; every move may take it off an edge.
+    bool falling_ = true;
+    void moved() { falling_ = true; }
 };
 
 } // namespace game

@@ -17,9 +17,12 @@ namespace game::creatures {
 
 // Moves an animal by `motion`: through its character mover when it has one, else by its
 // transform. An animal on the navigation mesh is then kept on the mesh by its agent.
-void moveBy(engine::GameObject& animal, const engine::Vec3& motion);
-// Lets an animal with a character mover and no agent on the mesh down to the ground.
-void settle(engine::GameObject& animal, float dt);
+// The ground pull rides along with the move, so a moving animal costs one sweep a frame.
+void moveBy(engine::GameObject& animal, const engine::Vec3& motion, float dt);
+// Lets an animal with a character mover and no agent on the mesh down to the ground in a frame
+// it does not move.
+// True while it is still coming down; an animal that stands is left alone until it moves again.
+bool settle(engine::GameObject& animal, float dt);
 // Turns the animal to face `target` at its own height.
 void faceFlat(engine::GameObject& animal, const engine::Vec3& target);
 // Horizontal distance: the target's x and z at the animal's own height.

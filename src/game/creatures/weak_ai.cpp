@@ -54,9 +54,12 @@ void WeakAI::start() {
 
 void WeakAI::update() {
     const float dt = world().time().deltaTime;
-    creatures::settle(gameObject(), dt);
+    if (falling_) {
+        falling_ = creatures::settle(gameObject(), dt);
+    }
     if (RunningInRange) {
-        creatures::moveBy(gameObject(), heading_ * speed * dt);
+        moved();
+        creatures::moveBy(gameObject(), heading_ * speed * dt, dt);
         return;
     }
     followTarget = {};
@@ -67,7 +70,8 @@ void WeakAI::update() {
         }
     }
     if (flinch) {
-        creatures::moveBy(gameObject(), knock * kKnockSpeed * dt);
+        moved();
+        creatures::moveBy(gameObject(), knock * kKnockSpeed * dt, dt);
     }
 }
 

@@ -68,6 +68,9 @@ private:
     engine::Vec3 heading_{0.0f};
     // Degrees of flight turns applied to the animal itself when it is its own model.
     float turned_ = 0.0f;
+    // Whether it may still be coming down to the ground; every move may take it off an edge.
+    bool falling_ = true;
+    void moved() { falling_ = true; }
 };
 
 } // namespace game

@@ -1,0 +1,145 @@
+// A fight in the open: N animals (half prey, half hostile) round the player cat, which attacks
+// without pause while the hostiles near it close in and strike. "ai" 1 runs the creature AI and the
+// attack controller; 0 is the same world with them switched off, so the difference is what AI and
+// combat cost a frame (physics, the clock and everything else are in both). "spacing" is the
+// distance between neighbours: 12 is a valley like the level's (groups of a few animals), 3 packs
+// every animal round the cat, the worst case, where each move sweeps against many neighbours.
+
+#include "engine/content/content_library.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/character_mover.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/settings/memory_settings_store.h"
+#include "game/combat/attack_trigger_c.h"
+#include "game/combat/status_c.h"
+#include "game/creatures/ai_set_c.h"
+#include "game/creatures/weak_ai.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace engine;
+
+TemplateRef makeTemplate(const std::string& name, nlohmann::json data) {
+    auto t = std::make_shared<Template>();
+    t->name = name;
+    t->data = std::move(data);
+    return TemplateRef{t};
+}
+
+// The shipped popup and hit burst come with every hit, as in the game.
+TemplateRef volume(const std::string& name, const std::string& side) {
+    return makeTemplate(name,
+                        {{"components",
+                          {{{"type", "SphereCollider"}, {"radius", 1.0}, {"isTrigger", true}},
+                           {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                           {{"type", "BulletStatusC"},
+                            {"shooterTag", side},
+                            {"flinch", true},
+                            {"Popup", "DamagePopup"},
+                            {"hitEffect", "HitEffect"}},
+                           {{"type", "BulletShotC"}, {"Speed", 0}, {"duration", 0.15}}}}});
+}
+
+struct Arena {
+    PhysicsSystem physics;
+    World world;
+    Input input;
+    MemorySettingsStore settings;
+    ContentLibrary library{PROWL_CONTENT_DIR};
+    std::vector<Component*> thinking;
+
+    Arena(int animals, bool ai, float spacing) {
+        Log::instance().setEcho(false);
+        physics.attach(world);
+        world.services().provide<Input>(&input);
+        world.services().provide<SettingsStore>(&settings);
+        world.services().provide<ObjectFactory>(&library);
+        auto& ground = world.createObject("ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().setSize({1000, 1, 1000});
+        const auto bite = volume("Bite", "Player");
+        const auto swipe = volume("Swipe", "Enemy");
+
+        auto& cat = world.createObject("Cat");
+        cat.setActive(false);
+        cat.setTag("Player");
+        cat.addComponent<CharacterMover>().setCenter({0, 1, 0});
+        auto& catStats = cat.addComponent<game::StatusC>();
+        // Neither side can win: the fight goes on for as long as the benchmark runs.
+        catStats.maxHealth = catStats.health = 1 << 30;
+        catStats.def = 1000;
+        auto& point = world.createObject("AttackPoint", &cat.transform());
+        point.transform().setLocalPosition({0, 0.8f, 1.4f});
+        auto& attack = cat.addComponent<game::AttackTriggerC>();
+        attack.attackPoint = point.handle();
+        attack.attackTemplate = bite;
+        attack.attackCombo = {"Attack", "Attack2", "Attack3"};
+        attack.whileAttack = game::whileAtk::Immobile;
+        cat.setActive(true);
+        thinking.push_back(&attack);
+
+        // A square of animals round the cat, two units apart, hostiles and prey alternating.
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(animals))));
+        for (int i = 0; i < animals; ++i) {
+            const float x = (static_cast<float>(i % side) - side * 0.5f + 0.5f) * spacing;
+            const float z = (static_cast<float>(i / side) - side * 0.5f + 0.5f) * spacing;
+            auto& a = world.createObject(i % 2 ? "Deer" : "Wolf");
+            a.setActive(false);
+            a.setTag("Enemy");
+            a.transform().setPosition({x, 0.05f, z});
+            a.addComponent<CharacterMover>().setCenter({0, 1, 0});
+            auto& s = a.addComponent<game::StatusC>();
+            s.maxHealth = s.health = 1 << 30;
+            s.def = 1000;
+            if (i % 2) {
+                auto& prey = a.addComponent<game::WeakAI>();
+                prey.turnDelay = 2;
+                thinking.push_back(&prey);
+            } else {
+                auto& hunter = a.addComponent<game::AIsetC>();
+                hunter.bulletTemplate = swipe;
+                thinking.push_back(&hunter);
+            }
+            a.setActive(true);
+        }
+        for (auto* c : thinking) {
+            c->setEnabled(ai);
+        }
+        input.pressKey("Left Ctrl");
+        for (int i = 0; i < 120; ++i) {
+            frame();
+        }
+    }
+    ~Arena() {
+        world.unloadScene();
+        physics.detach(world);
+        Log::instance().clear();
+    }
+    void frame() {
+        input.beginFrame(1.0f / 60.0f);
+        world.step(1.0f / 60.0f);
+    }
+};
+
+void BM_CombatFrame(benchmark::State& state) {
+    Arena arena(static_cast<int>(state.range(0)), state.range(1) != 0,
+                static_cast<float>(state.range(2)));
+    for (auto _ : state) {
+        arena.frame();
+    }
+    state.counters["objects"] = static_cast<double>(arena.world.objectCount());
+}
+BENCHMARK(BM_CombatFrame)
+    ->ArgNames({"animals", "ai", "spacing"})
+    ->ArgsProduct({{100, 200, 400, 800}, {0, 1}, {12, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
