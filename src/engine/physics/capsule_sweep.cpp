@@ -183,17 +183,26 @@ struct Sweeper {
 
 } // namespace
 
+Vec3 triangleNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
+    Vec3 n = glm::cross(b - a, c - a);
+    float area = glm::length(n);
+    return area > 1e-10f ? n / area : Vec3(0.0f);
+}
+
 bool sweepCapsuleTriangle(const Vec3& centre, float halfSegment, float radius, const Vec3& motion,
-                          const Vec3& a0, const Vec3& b0, const Vec3& c0, CapsuleSweepHit& hit) {
+                          const Vec3& a, const Vec3& b, const Vec3& c, CapsuleSweepHit& hit) {
+    return sweepCapsuleTriangle(centre, halfSegment, radius, motion, a, b, c,
+                                triangleNormal(a, b, c), hit);
+}
+
+bool sweepCapsuleTriangle(const Vec3& centre, float halfSegment, float radius, const Vec3& motion,
+                          const Vec3& a0, const Vec3& b0, const Vec3& c0, const Vec3& nf,
+                          CapsuleSweepHit& hit) {
     Sweeper s{motion, std::max(0.0f, halfSegment), radius, 1e-4f * glm::length(motion), hit};
     const Vec3 a = a0 - centre, b = b0 - centre, c = c0 - centre;
     const Vec3 ends[2] = {Vec3(0.0f, -s.h, 0.0f), Vec3(0.0f, s.h, 0.0f)};
 
-    Vec3 nf = glm::cross(b - a, c - a);
-    float area = glm::length(nf);
-    bool face = area > 1e-10f;
-    if (face) {
-        nf /= area;
+    if (nf != Vec3(0.0f)) {
         // Nothing to do when the swept segment stays beyond reach of the triangle's plane.
         float lo = 1e30f, hi = -1e30f;
         for (const Vec3& e : ends) {

@@ -19,5 +19,12 @@ struct CapsuleSweepHit {
 // counts at t = 0 unless it moves along or away from the triangle.
 bool sweepCapsuleTriangle(const Vec3& centre, float halfSegment, float radius, const Vec3& motion,
                           const Vec3& a, const Vec3& b, const Vec3& c, CapsuleSweepHit& hit);
+// The same with the triangle's unit normal worked out beforehand (zero for a degenerate one), for
+// triangles swept against many times.
+bool sweepCapsuleTriangle(const Vec3& centre, float halfSegment, float radius, const Vec3& motion,
+                          const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal,
+                          CapsuleSweepHit& hit);
+// Unit normal of a-b-c, or zero when it has no area.
+Vec3 triangleNormal(const Vec3& a, const Vec3& b, const Vec3& c);
 
 } // namespace engine

@@ -48,6 +48,7 @@ struct NearTriangle {
     Vec3 a, b, c;
     Vec3 lo, hi;
     const Body* body;
+    Vec3 normal;
 };
 
 // What one move can touch, gathered once per move from the broadphase: convex bodies are swept
@@ -68,6 +69,7 @@ struct TriangleCollect : btTriangleCallback {
         n.lo = glm::min(n.a, glm::min(n.b, n.c));
         n.hi = glm::max(n.a, glm::max(n.b, n.c));
         n.body = body_;
+        n.normal = triangleNormal(n.a, n.b, n.c);
         out_.push_back(n);
     }
     btTransform xf_;
@@ -101,8 +103,13 @@ void gridTriangles(const HeightGrid& g, const btTransform& xf, const Vec3& lo, c
             Vec3 p00 = world(x, z), p10 = world(x + 1, z), p01 = world(x, z + 1),
                  p11 = world(x + 1, z + 1);
             for (const auto& [a, b, c] : {std::array{p00, p10, p01}, std::array{p10, p11, p01}}) {
-                NearTriangle n{a,   b, c, glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c)),
-                               body};
+                NearTriangle n{a,
+                               b,
+                               c,
+                               glm::min(a, glm::min(b, c)),
+                               glm::max(a, glm::max(b, c)),
+                               body,
+                               triangleNormal(a, b, c)};
                 out.push_back(n);
             }
         }
@@ -199,7 +206,7 @@ struct Solver {
         const Vec3 motion = fromBt(delta);
         for (const NearTriangle& t : nearby.triangles) {
             if (t.body != skip && boxesOverlap(lo, hi, t.lo, t.hi) &&
-                sweepCapsuleTriangle(start, h, m.radius, motion, t.a, t.b, t.c, hit)) {
+                sweepCapsuleTriangle(start, h, m.radius, motion, t.a, t.b, t.c, t.normal, hit)) {
                 touched = &t;
             }
         }

@@ -40,9 +40,9 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings) : gravity(toBt(setting
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
-    // Leaves of moving bodies reach ahead along their motion, so walking movers refit the tree
-    // and look for new pairs every few steps rather than at every move.
-    broadphase->setVelocityPrediction(1.0f);
+    // Leaves of moving bodies reach ahead along their motion (twice their half size), so walking
+    // movers refit the tree and look for new pairs every few steps rather than at every move.
+    broadphase->setVelocityPrediction(2.0f);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                       solver.get(), config.get());
