@@ -24,6 +24,8 @@ public:
 
     // "Walking" or "Running".
     void drawFootprint(std::string state);
+    // A pause cut short by hiding the trail does not keep it blocked.
+    void onDisable() override { allowTrail = true; }
 
 private:
     engine::Task block();

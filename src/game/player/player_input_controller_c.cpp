@@ -183,10 +183,10 @@ engine::Task PlayerInputControllerC::jumping() {
     }
 }
 
-engine::Task PlayerInputControllerC::staminaDrain() {
-    while (sprint) {
+engine::Task PlayerInputControllerC::staminaDrain(unsigned sprintNumber) {
+    while (sprint && sprintNumber == sprints_) {
         co_await engine::waitForSeconds(useStamina);
-        if (!sprint) {
+        if (!sprint || sprintNumber != sprints_) {
             break;
         }
         stamina = stamina > 0.0f ? stamina - 1.0f : 0.0f;
@@ -201,14 +201,30 @@ void PlayerInputControllerC::endSprintIfDone() {
     if (held && stamina > 0.0f) {
         return;
     }
-    sprint = false;
     // An emptied sprint needs a fresh press of the button.
     canSprint = held ? false : canSprint;
+    stopSprint();
+}
+
+void PlayerInputControllerC::stopSprint() {
+    sprint = false;
     recover = true;
     recoverStamina = staminaRecover;
     if (auto* m = motor.get()) {
         m->movement.maxForwardSpeed = walkSpeed;
         m->movement.maxSidewaysSpeed = walkSpeed;
+    }
+}
+
+void PlayerInputControllerC::onDisable() {
+    // Hidden mid-jump or mid-sprint (a cutscene, a menu), the sequences stop where they are;
+    // nothing may stay stuck for when the animal comes back.
+    alwJump = false;
+    if (auto* m = motor.get()) {
+        m->inputJump = false;
+    }
+    if (sprint) {
+        stopSprint();
     }
 }
 
@@ -230,7 +246,7 @@ void PlayerInputControllerC::startSprintIfAsked() {
     if (playerButton(world(), "Sprint") && forwardInput() > 0.0f && mover &&
         (mover->collisionFlags() & engine::kMoveBelow) && canSprint && stamina > 0.0f) {
         sprint = true;
-        startCoroutine(staminaDrain());
+        startCoroutine(staminaDrain(++sprints_));
     }
 }
 

@@ -96,6 +96,7 @@ public:
     void start() override;
     void update() override;
     void fixedUpdate() override { pushBodies(); }
+    void onDisable() override;
 
     // Joystick speeds: walking, running, or none at all.
     void Walk();
@@ -119,7 +120,11 @@ private:
     void recoverWhileResting(float dt);
     float forwardInput() const;
     engine::Task jumping();
-    engine::Task staminaDrain();
+    engine::Task staminaDrain(unsigned sprintNumber);
+    void stopSprint();
+
+    // Counts sprints, so a drain left from an earlier sprint stops instead of doubling up.
+    unsigned sprints_ = 0;
 };
 
 } // namespace game

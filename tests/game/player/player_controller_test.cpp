@@ -248,3 +248,42 @@ TEST(StrideMatchSpeeds, ClipsPlayAtThePaceTheyCover) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Controller, HiddenMidJumpTheCatCanJumpAgainWhenShown) {
+    input.pressKey("Space");
+    frame();
+    input.releaseKey("Space");
+    frames(5);
+    ASSERT_TRUE(control.alwJump);
+    cat.setActive(false);
+    frames(60);
+    cat.setActive(true);
+    frames(30);
+    EXPECT_FALSE(control.alwJump);
+    EXPECT_FALSE(motor.inputJump);
+    input.pressKey("Space");
+    frame();
+    EXPECT_TRUE(control.alwJump);
+    input.releaseKey("Space");
+}
+
+TEST_F(Controller, ASprintStartedAgainDrainsAtTheOneRate) {
+    control.maxStamina = 100.0f;
+    control.stamina = 100.0f;
+    control.useStamina = 0.1f;
+    input.pressKey("W");
+    input.pressKey("Left Shift");
+    frames(3);
+    input.releaseKey("Left Shift");
+    frame();
+    input.pressKey("Left Shift");
+    frame();
+    ASSERT_TRUE(control.sprint);
+    const float s0 = control.stamina;
+    seconds(1.0f);
+    EXPECT_NEAR(s0 - control.stamina, 10.0f, 1.0f);
+}
+
+} // namespace

@@ -101,10 +101,13 @@ struct PlayerLevel : PlayerWorld {
     bool holding_ = false;
 
     static engine::Animation& addClips(engine::GameObject& o) {
+        // Woken once set up, as a loaded model is.
+        o.setActive(false);
         o.addComponent<engine::ModelRig>().setModel("snow_leopard");
         auto& a = o.addComponent<engine::Animation>();
         a.setClipSet("big_cat");
         a.setClip("Idle");
+        o.setActive(true);
         return a;
     }
 
