@@ -8,6 +8,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/virtual_controls.h"
 #include "game/combat/bullet_status_c.h"
 #include "game/combat/model_clips.h"
 #include "game/combat/player_state_machine_animation_c.h"
@@ -106,14 +107,25 @@ void AttackTriggerC::start() {
     }
 }
 
+namespace {
+// Held on the keyboard, a pad or the on-screen button of that name.
+bool held(const engine::World& world, std::string_view button) {
+    auto* controls = world.services().get<engine::VirtualControls>();
+    if (controls && controls->findButton(button) && controls->button(button)) {
+        return true;
+    }
+    auto* input = world.services().get<engine::Input>();
+    return input && input->getButton(button);
+}
+} // namespace
+
 bool AttackTriggerC::attackPressed() const {
     auto* input = world().services().get<engine::Input>();
-    return input && (input->getButton("Fire1") || input->getKeyDown("Left Ctrl"));
+    return held(world(), "Fire1") || (input && input->getKeyDown("Left Ctrl"));
 }
 
 bool AttackTriggerC::skillPressed() const {
-    auto* input = world().services().get<engine::Input>();
-    return input && input->getButton("Fire3");
+    return held(world(), "Fire3");
 }
 
 bool AttackTriggerC::eating() const {

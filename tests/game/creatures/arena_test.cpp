@@ -1,0 +1,117 @@
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/runtime/runtime.h"
+#include "engine/settings/memory_settings_store.h"
+#include "game/combat/attack_trigger_c.h"
+#include "game/combat/status_c.h"
+#include "game/creatures/ai_set_c.h"
+#include "game/creatures/weak_ai.h"
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+// The fighting ground as shipped: the real templates, terrain, navigation and physics.
+struct Arena : testing::Test {
+    static constexpr float kFrame = 1.0f / 30.0f;
+    MemorySettingsStore store;
+    std::unique_ptr<Runtime> runtime;
+
+    Arena() {
+        RuntimeOptions options;
+        options.settings = &store;
+        runtime = std::make_unique<Runtime>(options);
+        runtime->world().random().reseed(5);
+        loaded = runtime->scenes().loadNow("CombatArena");
+    }
+    bool loaded = false;
+    World& world() { return runtime->world(); }
+    GameObject& cat() { return *world().find("SnowLeopard"); }
+    void seconds(double s, const char* key = nullptr) {
+        for (int i = 0; i < static_cast<int>(s / kFrame + 0.5); ++i) {
+            auto& input = runtime->input();
+            input.beginFrame(kFrame);
+            if (key) {
+                input.pressKey(key);
+            }
+            world().step(kFrame);
+            if (key) {
+                input.releaseKey(key);
+            }
+        }
+    }
+    GameObject* nearest(const std::string& name) {
+        GameObject* best = nullptr;
+        for (auto* o : world().findWithTag("Enemy")) {
+            if (o->name() == name &&
+                (!best ||
+                 glm::length(o->transform().position() - cat().transform().position()) <
+                     glm::length(best->transform().position() - cat().transform().position()))) {
+                best = o;
+            }
+        }
+        return best;
+    }
+};
+
+TEST_F(Arena, AWolfCloseInStrikesTheCatThroughItsStatistics) {
+    ASSERT_TRUE(loaded);
+    auto* wolf = nearest("Wolf");
+    ASSERT_NE(wolf, nullptr);
+    auto& stats = *cat().getComponent<game::StatusC>();
+    const int before = stats.health;
+    seconds(6.0);
+    auto* ai = wolf->getComponent<game::AIsetC>();
+    EXPECT_EQ(ai->followTarget.get(), &cat());
+    EXPECT_LT(stats.health, before) << "the wolf's bites landed";
+    EXPECT_LT(glm::length(wolf->transform().position() - cat().transform().position()), 4.0f);
+}
+
+TEST_F(Arena, TheCatsBitesHurtTheWolfAndTheRoarHealsAndShields) {
+    ASSERT_TRUE(loaded);
+    seconds(3.0);
+    auto* wolf = nearest("Wolf");
+    ASSERT_NE(wolf, nullptr);
+    auto& wolfStats = *wolf->getComponent<game::StatusC>();
+    // Face the wolf and bite until it has been hurt.
+    auto face = [&] {
+        const Vec3 d = wolf->transform().position() - cat().transform().position();
+        cat().transform().setRotation(lookRotation(glm::normalize(Vec3(d.x, 0, d.z))));
+    };
+    for (int i = 0; i < 12 && wolfStats.health == wolfStats.maxHealth; ++i) {
+        face();
+        seconds(0.4, "Left Ctrl");
+    }
+    EXPECT_LT(wolfStats.health, wolfStats.maxHealth);
+    auto& stats = *cat().getComponent<game::StatusC>();
+    stats.health = 50;
+    // Held until the cast is under way (a bite's lockout or a knock-back may come first).
+    auto& attack = *cat().getComponent<game::AttackTriggerC>();
+    seconds(1.5);
+    ASSERT_FALSE(attack.isCasting);
+    for (int i = 0; i < 60 && !attack.isCasting; ++i) {
+        seconds(kFrame, "E");
+    }
+    ASSERT_TRUE(attack.isCasting);
+    seconds(1.0);
+    EXPECT_GT(stats.health, 50);
+    EXPECT_TRUE(stats.barrier);
+    EXPECT_EQ(stats.buffDef, 12);
+}
+
+TEST_F(Arena, AnimalsStandOnTheGroundAndChaseOverTheNavigationMesh) {
+    ASSERT_TRUE(loaded);
+    seconds(1.0);
+    int placed = 0;
+    for (auto* o : world().findWithTag("Enemy")) {
+        placed += o->getComponent<NavMeshAgent>()->placed();
+    }
+    EXPECT_GT(placed, 5);
+}
+
+} // namespace
