@@ -44,6 +44,19 @@ Environment Environment::night() {
     return e;
 }
 
+std::optional<Environment> Environment::preset(std::string_view name) {
+    if (name == "day") {
+        return day();
+    }
+    if (name == "sunset") {
+        return sunset();
+    }
+    if (name == "night") {
+        return night();
+    }
+    return std::nullopt;
+}
+
 Environment Environment::lerp(const Environment& a, const Environment& b, float t) {
     // The ends are exact so that a finished transition is the preset itself.
     if (!(t > 0.0f)) {

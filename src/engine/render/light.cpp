@@ -1,6 +1,9 @@
 #include "engine/render/light.h"
 
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/transform.h"
+#include "engine/render/render_types.h"
 
 namespace engine {
 
@@ -10,7 +13,20 @@ PROWL_COMPONENT(Light) {
         .field("shadows", &Light::shadows_)
         .field("shadowStrength", &Light::shadowStrength_)
         .field("shadowDistance", &Light::shadowDistance_)
-        .op("SetIntensity", &Light::setIntensity);
+        .op("SetIntensity", &Light::setIntensity)
+        .op("ApplyPreset", &Light::applyPreset);
+}
+
+void Light::applyPreset(const std::string& name) {
+    const std::optional<Environment> preset = Environment::preset(name);
+    if (!preset) {
+        log("Light: no preset named '" + name + "'");
+        return;
+    }
+    colour_ = preset->sunColour;
+    setIntensity(preset->sunIntensity);
+    shadowStrength_ = preset->shadowStrength;
+    transform().setRotation(lookRotation(glm::normalize(preset->sunDirection)));
 }
 
 } // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+#include <string>
+
 namespace engine {
 
 // The sun (or the moon): a directional light shining along its object's forward axis. The
@@ -13,6 +15,9 @@ public:
     void setIntensity(float intensity) { intensity_ = intensity < 0.0f ? 0.0f : intensity; }
     const Vec3& colour() const { return colour_; }
     void setColour(const Vec3& colour) { colour_ = colour; }
+    // The sun of "day", "sunset" or "night": colour, strength, shadow and direction (it turns
+    // the object). Unknown names are logged and ignored.
+    void applyPreset(const std::string& name);
 
     Vec3 colour_{1.0f, 0.95f, 0.85f};
     float intensity_ = 0.85f;

@@ -56,7 +56,8 @@ PROWL_COMPONENT(ParticleEmitter) {
         .property("additive", tracked(&ParticleEmitter::additive_, kAdditive))
         .op("Play", &ParticleEmitter::play)
         .op("Stop", &ParticleEmitter::stop)
-        .op("Emit", &ParticleEmitter::emit);
+        .op("Emit", &ParticleEmitter::emit)
+        .op("SetRate", &ParticleEmitter::setRate);
 }
 
 namespace {

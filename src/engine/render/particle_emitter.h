@@ -22,6 +22,8 @@ public:
     // Takes the kind's values for every field not set from a file yet; unknown kinds are logged.
     void setKind(const std::string& kind);
     void play() { playing_ = true; }
+    // Particles a second while playing (negative counts as 0).
+    void setRate(float rate) { rate_ = rate > 0.0f ? rate : 0.0f; }
     void stop() { playing_ = false; }
     // Adds `count` particles at once (a hit).
     void emit(int count);

@@ -4,7 +4,9 @@
 #include "engine/core/math.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -122,6 +124,8 @@ struct Environment {
     static Environment day();
     static Environment sunset();
     static Environment night();
+    // "day", "sunset" or "night"; nullopt for any other name.
+    static std::optional<Environment> preset(std::string_view name);
     // Blends every number (t clamped to 0..1); flags come from `b` once t passes one half.
     static Environment lerp(const Environment& a, const Environment& b, float t);
 };

@@ -22,17 +22,12 @@ PROWL_COMPONENT(SkyAndFog) {
 }
 
 void SkyAndFog::applyPreset(const std::string& name) {
-    Environment e;
-    if (name == "day") {
-        e = Environment::day();
-    } else if (name == "sunset") {
-        e = Environment::sunset();
-    } else if (name == "night") {
-        e = Environment::night();
-    } else {
+    const std::optional<Environment> preset = Environment::preset(name);
+    if (!preset) {
         log("SkyAndFog: no preset named '" + name + "'");
         return;
     }
+    const Environment& e = *preset;
     ambientSky_ = e.ambientSky;
     ambientGround_ = e.ambientGround;
     ambientIntensity_ = e.ambientIntensity;

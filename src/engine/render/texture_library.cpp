@@ -1,6 +1,7 @@
 #include "engine/render/texture_library.h"
 
 #include "engine/core/log.h"
+#include "engine/render/generate/icons.h"
 #include "engine/render/generate/image_data.h"
 #include "engine/render/generate/model_description.h"
 #include "engine/render/generate/skins.h"
@@ -16,6 +17,24 @@ std::optional<ImageData> namedImage(std::string_view name) {
         const std::string_view index = name.substr(8);
         if (index.size() == 1 && index[0] >= '0' && index[0] < '0' + kLeopardSkins) {
             return makeLeopardSkin(index[0] - '0');
+        }
+        return std::nullopt;
+    }
+    if (name.starts_with("icon:")) {
+        // White, so UI images tint them to any colour.
+        const std::string_view shape = name.substr(5);
+        const Vec4 white{1.0f};
+        if (shape == "circle") {
+            return makeIcon(IconShape::Circle, 128, white);
+        }
+        if (shape == "rounded") {
+            return makeIcon(IconShape::RoundedRect, 128, white);
+        }
+        if (shape == "paw") {
+            return makeIcon(IconShape::PawPrint, 128, white);
+        }
+        if (shape == "star") {
+            return makeIcon(IconShape::Star, 128, white);
         }
         return std::nullopt;
     }

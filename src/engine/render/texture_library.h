@@ -12,6 +12,7 @@ namespace engine {
 //   "" or "white"               no texture
 //   "leopard:<0..2>"            the player cat's fur skins
 //   "skin:<kind>:<skin>"        a skin listed in content/models/<kind>.json
+//   "icon:<shape>"              white circle, rounded (a rounded square), paw or star, 128 px
 //   your own                    anything given to define() (font atlas, icons)
 class TextureLibrary {
 public:

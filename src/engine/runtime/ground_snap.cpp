@@ -7,7 +7,15 @@
 namespace engine {
 
 PROWL_COMPONENT(GroundSnap) {
-    t.field("offset", &GroundSnap::offset_).op("Snap", &GroundSnap::snap);
+    t.field("offset", &GroundSnap::offset_)
+        .field("follow", &GroundSnap::follow_)
+        .op("Snap", &GroundSnap::snap);
+}
+
+void GroundSnap::lateUpdate() {
+    if (follow_) {
+        snap();
+    }
 }
 
 void GroundSnap::snap() {

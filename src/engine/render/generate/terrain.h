@@ -33,7 +33,7 @@ struct TerrainPalette {
     Vec4 snow{0.93f, 0.95f, 0.98f, 1.0f};
     Vec4 rock{0.46f, 0.44f, 0.43f, 1.0f};
     Vec4 darkRock{0.33f, 0.32f, 0.33f, 1.0f};
-    Vec4 grass{0.45f, 0.53f, 0.32f, 1.0f};
+    Vec4 grass{0.5f, 0.54f, 0.37f, 1.0f};
     Vec4 bed{0.52f, 0.48f, 0.41f, 1.0f}; // river and lake bed
     float waterLevel = Valley::kWaterLevel;
     float snowLine = 16.0f;   // above this, flat-enough ground is snow
