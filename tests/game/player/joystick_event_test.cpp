@@ -120,3 +120,47 @@ TEST(Footprints, MarksFaceAwayFromTheHeadingAndFadeAway) {
 }
 
 } // namespace
+
+namespace {
+
+// The tutorial counts its pages in `progress`; with no pages each call ends it.
+struct TutorialPush : testing::Test, player_test::PlayerLevel {
+    TutorialPush() : PlayerLevel(0) {
+        frames(3);
+        tutorials.pages = {world.createObject("Page0").handle(),
+                           world.createObject("Page1").handle(),
+                           world.createObject("Page2").handle()};
+        tutorials.tutorialPanel = world.createObject("Panel").handle();
+        tutorials.IntObj = world.createObject("Intro").handle();
+        tutorials.joystick = stickObject.handle();
+    }
+};
+
+TEST_F(TutorialPush, ReleasingTheStickAdvancesTheTutorialPageOneThenLater) {
+    tutorials.progress = 1;
+    listener.onJoystickMove("Move_Turn_Joystick1", {0.0f, 1.0f});
+    listener.onJoystickRelease("Move_Turn_Joystick1");
+    EXPECT_EQ(tutorials.progress, 2) << "at once on page 1";
+    EXPECT_TRUE(listener.tutorial1);
+    // The next release schedules one more page 1.5 s later.
+    listener.onJoystickRelease("Move_Turn_Joystick1");
+    const int now = tutorials.progress;
+    seconds(1.4f);
+    EXPECT_EQ(tutorials.progress, now);
+    seconds(0.2f);
+    EXPECT_EQ(tutorials.progress, now + 1);
+}
+
+TEST_F(TutorialPush, TheRunButtonAndTheTutorialJumpAdvanceTheTutorial) {
+    const int before = tutorials.progress;
+    control.RunWalkToggle();
+    EXPECT_EQ(tutorials.progress, before + 1);
+    control.TutorialJump();
+    frame();
+    EXPECT_EQ(tutorials.progress, before + 2);
+    EXPECT_FALSE(control.tutorial1);
+    EXPECT_TRUE(control.alwJump) << "the tutorial jump is a real jump";
+    PlayerInputControllerC::FastRun = false;
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "engine/physics/physics_world.h"
+#include "game/player/cfpp_rotate.h"
 #include "game/story/vehicle_camera.h"
 #include "player_world.h"
 
@@ -116,6 +117,24 @@ TEST_F(FollowCamera, StaysPutWhenTheTargetIsGone) {
     world.destroy(cat);
     frames(10);
     EXPECT_EQ(camObject.transform().position(), at);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CameraRig, TurnsAgainstTheAxisAtItsSpeed) {
+    player_test::PlayerWorld level;
+    GameObject& rig = level.world.createObject("CFPP");
+    auto& turn = rig.addComponent<game::CFPPRotate>();
+    turn.rotateSpeed = 90.0f;
+    for (int i = 0; i < 50; ++i) {
+        turn.setAxis(0.5f);
+        level.frame();
+    }
+    EXPECT_NEAR(deltaAngle(0.0f, rig.transform().eulerAngles().y), -45.0f, 0.5f);
+    level.frames(10);
+    EXPECT_NEAR(deltaAngle(0.0f, rig.transform().eulerAngles().y), -45.0f, 0.5f) << "at rest";
 }
 
 } // namespace
