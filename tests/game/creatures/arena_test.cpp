@@ -114,4 +114,59 @@ TEST_F(Arena, AnimalsStandOnTheGroundAndChaseOverTheNavigationMesh) {
     EXPECT_GT(placed, 5);
 }
 
+TEST_F(Arena, KillsInTheArenaLeaveCorpses) {
+    ASSERT_TRUE(loaded);
+    seconds(0.5);
+    auto* deer = nearest("Deer");
+    ASSERT_NE(deer, nullptr);
+    auto gone = deer->handle();
+    world().guarded([&] { deer->getComponent<game::StatusC>()->OnDamage(100000, 0); });
+    seconds(0.2);
+    EXPECT_FALSE(gone);
+    EXPECT_NE(world().find("DeerCorpse(Clone)"), nullptr);
+}
+
+// The level as shipped, where the level driver takes the kills.
+struct LevelKills : Arena {
+    LevelKills() {
+        store.setInt("Tutorial", 1);
+        loaded = runtime->scenes().loadNow("MainScene");
+    }
+};
+
+TEST_F(LevelKills, AKilledDeerLeavesItsCorpseAndComesBackNearASpawnPointUnderItsName) {
+    ASSERT_TRUE(loaded);
+    seconds(0.5);
+    auto count = [&] {
+        std::size_t n = 0;
+        for (auto* o : world().findWithTag("Enemy")) {
+            n += o->name() == "Deer";
+        }
+        return n;
+    };
+    const std::size_t before = count();
+    ASSERT_GT(before, 0u);
+    GameObject* deer = nullptr;
+    for (auto* o : world().findWithTag("Enemy")) {
+        deer = o->name() == "Deer" ? o : deer;
+    }
+    auto gone = deer->handle();
+    world().guarded([&] { deer->getComponent<game::StatusC>()->OnDamage(100000, 0); });
+    seconds(0.2);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(count(), before - 1);
+    EXPECT_NE(world().find("DeerCorpse(Clone)"), nullptr);
+    seconds(26.5);
+    EXPECT_EQ(count(), before) << "a fresh deer, named like the template";
+    bool nearPoint = false;
+    for (auto* o : world().findWithTag("Enemy")) {
+        for (auto* point : world().findWithTag("SpawnPoint")) {
+            const Vec3 d = o->transform().position() - point->transform().position();
+            nearPoint |= o->name() == "Deer" && d.x >= -0.01f && d.x <= 10.01f && d.z >= -0.01f &&
+                         d.z <= 10.01f;
+        }
+    }
+    EXPECT_TRUE(nearPoint);
+}
+
 } // namespace
