@@ -126,6 +126,17 @@ TEST_F(Arena, KillsInTheArenaLeaveCorpses) {
     EXPECT_NE(world().find("DeerCorpse(Clone)"), nullptr);
 }
 
+TEST_F(Arena, RabbitsKeepRunningFromTheCat) {
+    ASSERT_TRUE(loaded);
+    auto* rabbit = nearest("Rabbit");
+    ASSERT_NE(rabbit, nullptr);
+    ASSERT_TRUE(rabbit->getComponent<game::AIsetC>()->fleeModeOn);
+    const float start = glm::length(rabbit->transform().position() - cat().transform().position());
+    seconds(3.0);
+    const float later = glm::length(rabbit->transform().position() - cat().transform().position());
+    EXPECT_GT(later, start + 8.0f);
+}
+
 // The level as shipped, where the level driver takes the kills.
 struct LevelKills : Arena {
     LevelKills() {
