@@ -1,78 +1,142 @@
-// Frame time of a small valley scene (terrain, a forest, rocks, snow, shadows, a minimap camera
-// and a HUD overlay) in whatever GL the machine has; offscreen it is Mesa's software renderer.
-#include "engine/render/generate/primitives.h"
-#include "engine/render/generate/props.h"
-#include "engine/render/generate/terrain.h"
+// Whole frames of the sandbox scene as the game draws them, at 1280 x 720 in whatever GL the
+// machine has (offscreen it is Mesa's software renderer): the valley, the forest, rocks, grass,
+// snow, shadows, the HUD and the playable cat. The "herd" case fills the view with 300
+// animals playing their clips and sets the forest to about 3,000 trees.
+//
+// Reported per frame: wall time (so frames a second), and the CPU milliseconds of drawing:
+// collect (scene into a frame list), plan (culling, sorting, batching, uploads) and submit
+// (the whole render call with its GL commands, which a software GL partly executes there).
+#include "engine/animation/animation.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/model_rig.h"
+#include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
-#include "engine/render/window.h"
+#include "engine/runtime/prop_scatter.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/terrain.h"
+#include "engine/settings/memory_settings_store.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
-#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 
 namespace {
 
-void BM_RenderValleyFrame(benchmark::State& state) {
+using namespace engine;
+
+struct Kind {
+    const char* model;
+    const char* clips;
+    const char* clip;
+};
+constexpr Kind kKinds[] = {{"deer", "deer", "Walk"},         {"ibex", "ibex", "Idle"},
+                           {"boar", "boar", "Eat"},          {"rabbit", "rabbit", "Run"},
+                           {"bear", "bear", "Walk"},         {"wolf", "wolf", "Run"},
+                           {"wild_dog", "wild_dog", "Walk"}, {"snow_leopard", "big_cat", "Idle"}};
+
+// Animals in a fan ahead of the cat, from 8 to 70 metres, all in view.
+void addHerd(World& world, int total) {
+    GameObject* cat = world.find("SnowLeopard");
+    const Vec3 from = cat ? cat->transform().position() : Vec3{0.0f};
+    const float heading =
+        cat ? std::atan2(cat->transform().forward().x, cat->transform().forward().z) : 0.0f;
+    const int have = static_cast<int>(world.findObjectsOfType<ModelRig>().size());
+    for (int i = 0; i < total - have; ++i) {
+        const Kind& k = kKinds[i % std::size(kKinds)];
+        const float distance = 8.0f + static_cast<float>(i / 12) * 2.6f;
+        const float angle =
+            heading + glm::radians(-24.0f + 48.0f * static_cast<float>(i % 12) / 11.0f);
+        const float x = from.x + distance * std::sin(angle),
+                    z = from.z + distance * std::cos(angle);
+        GameObject& o = world.createObject(k.model);
+        o.setActive(false);
+        o.transform().setPosition({x, Terrain::groundHeight(world, x, z), z});
+        o.transform().setEulerAngles({0.0f, static_cast<float>(i * 37 % 360), 0.0f});
+        o.addComponent<ModelRig>().model_ = k.model;
+        auto& a = o.addComponent<Animation>();
+        a.setClipSet(k.clips);
+        a.setClip(k.clip);
+        a.setWrapMode(WrapMode::Loop);
+        o.setActive(true);
+    }
+}
+
+// Sets the forest's tries so that about `trees` stand.
+std::size_t plantForest(World& world, std::size_t trees) {
+    GameObject* forest = world.find("Forest");
+    auto* scatter = forest ? forest->getComponent<PropScatter>() : nullptr;
+    if (scatter == nullptr) {
+        return 0;
+    }
+    for (int pass = 0; pass < 3 && !scatter->instances().empty(); ++pass) {
+        const double ratio =
+            static_cast<double>(trees) / static_cast<double>(scatter->instances().size());
+        if (std::abs(ratio - 1.0) < 0.02) {
+            break;
+        }
+        scatter->count_ = static_cast<int>(scatter->count_ * ratio);
+        scatter->rebuild();
+    }
+    return scatter->instances().size();
+}
+
+void sandboxFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::WindowOptions options;
-    options.width = static_cast<int>(state.range(0));
-    options.height = static_cast<int>(state.range(0)) * 9 / 16;
-    options.vsync = false;
-    auto window = engine::Window::create(options);
-    auto renderer = window ? engine::Renderer::create(*window) : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no GL context");
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    MemorySettingsStore store;
+    store.setInt("Tutorial", 1);
+    RuntimeOptions options;
+    options.window = true;
+    options.width = 1280;
+    options.height = 720;
+    options.settings = &store;
+    Runtime runtime(options);
+    if (!runtime.window() || !runtime.scenes().loadNow("Sandbox")) {
+        state.SkipWithError("no GL window or no sandbox scene");
         return;
     }
-    using namespace engine;
-    Frame frame;
-    frame.environment = Environment::day();
-    CameraView level;
-    level.position = {0, 6, -20};
-    level.rotation = eulerDegrees({12, 0, 0});
-    CameraView minimap;
-    minimap.orthographic = true;
-    minimap.orthographicSize = 40;
-    minimap.position = {0, 100, 0};
-    minimap.rotation = eulerDegrees({90, 0, 0});
-    minimap.viewport = {0.78f, 0.6f, 0.2f, 0.35f};
-    minimap.clear = ClearMode::SolidColour;
-    minimap.depth = 1;
-    frame.cameras = {level, minimap};
-
-    const MeshId terrain = renderer->createMesh(makeTerrainMesh(makeValleyHeightField(4.0f)));
-    frame.items.push_back(DrawItem{terrain, Material{}, Mat4{1.0f}});
-    const MeshId pine = renderer->createMesh(makePineTree(0));
-    const MeshId rock = renderer->createMesh(makeRock(1.5f, 3));
-    std::vector<Mat4> trees;
-    std::vector<Mat4> rocks;
-    for (int i = 0; i < 2000; ++i) {
-        const float x = static_cast<float>((i * 7919) % 500) - 250.0f;
-        const float z = static_cast<float>((i * 104729) % 500) - 250.0f;
-        const Mat4 m = glm::translate(Mat4{1.0f}, Vec3{x, valleyHeight(x, z), z});
-        (i % 4 == 0 ? rocks : trees).push_back(m);
+    World& world = runtime.world();
+    std::size_t trees = 0;
+    if (state.range(0) == 1) {
+        trees = plantForest(world, 3000);
+        addHerd(world, 300);
+    } else if (GameObject* forest = world.find("Forest")) {
+        trees = forest->getComponent<PropScatter>()->instances().size();
     }
-    const InstanceBufferId forest = renderer->createInstanceBuffer(pine, trees);
-    frame.batches.push_back(InstanceBatch{pine, Material{}, {}, forest});
-    frame.batches.push_back(InstanceBatch{rock, Material{}, rocks});
-    ParticleBatch snow;
-    for (int i = 0; i < 600; ++i) {
-        snow.particles.push_back(Particle{
-            {(i % 30) - 15.0f, 2.0f + (i % 7), (i / 30) * 1.5f - 10.0f}, 0.08f, {1, 1, 1, 0.9f}});
+    for (int i = 0; i < 10; ++i) {
+        runtime.frame(1.0f / 60.0f);
     }
-    frame.particles.push_back(snow);
-    for (int i = 0; i < 40; ++i) {
-        frame.overlay.quad({10.0f + i * 20.0f, 10, 16, 16}, {1, 1, 1, 0.8f});
-    }
-    frame.overlay.setSize(Vec2{window->drawableSize()});
+    RenderSystem& render = runtime.render();
+    double collect = 0.0, plan = 0.0, submit = 0.0;
     for (auto _ : state) {
-        renderer->render(frame);
-        renderer->present();
+        runtime.frame(1.0f / 60.0f);
+        const RenderStats& s = render.renderer()->stats();
+        collect += render.lastCollectMilliseconds();
+        plan += s.planMilliseconds;
+        submit += s.submitMilliseconds;
     }
-    state.counters["draws"] = renderer->stats().drawCalls;
-    state.counters["triangles"] = renderer->stats().triangles;
+    const double n = static_cast<double>(state.iterations());
+    const RenderStats& s = render.renderer()->stats();
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["collect_ms"] = collect / n;
+    state.counters["plan_ms"] = plan / n;
+    state.counters["submit_ms"] = submit / n;
+    state.counters["draws"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["animals"] = static_cast<double>(world.findObjectsOfType<ModelRig>().size());
+    state.counters["trees"] = static_cast<double>(trees);
 }
-BENCHMARK(BM_RenderValleyFrame)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(sandboxFrame)
+    ->ArgName("herd")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 } // namespace
 

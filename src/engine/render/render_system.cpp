@@ -50,7 +50,11 @@ glm::ivec2 RenderSystem::screenSize() const {
 
 void RenderSystem::lateFrame(World& world, float /*dt*/) {
     if (renderer_ != nullptr) {
+        const auto start = std::chrono::steady_clock::now();
         collect(world);
+        lastCollectMs_ =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
     }
 }
 

@@ -56,6 +56,8 @@ public:
     Renderer* renderer() const { return renderer_; }
     // Milliseconds the last render() took on this thread (GPU work may finish later).
     double lastRenderMilliseconds() const { return lastRenderMs_; }
+    // Milliseconds the last collection of the scene into a frame took (lateFrame).
+    double lastCollectMilliseconds() const { return lastCollectMs_; }
 
 private:
     void collect(World& world);
@@ -69,6 +71,7 @@ private:
     std::string screenshotPath_;
     std::string screenshotFolder_ = "screenshots";
     double lastRenderMs_ = 0.0;
+    double lastCollectMs_ = 0.0;
 };
 
 } // namespace engine

@@ -38,6 +38,10 @@ struct RenderStats {
     int triangles = 0;
     int shadowCasters = 0;
     int culled = 0;
+    // CPU milliseconds of the last render(): culling, sorting and uploads, then the whole call
+    // with the GL commands (a software GL does part of its drawing inside those).
+    double planMilliseconds = 0.0;
+    double submitMilliseconds = 0.0;
 };
 
 // Draws frames into an offscreen target the size of the window's drawable, then shows it;

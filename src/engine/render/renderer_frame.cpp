@@ -5,6 +5,7 @@
 #include "engine/render/window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
@@ -28,17 +29,46 @@ struct Collector {
     const Frame& frame;
     RenderStats& stats;
 
-    void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
-                 std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended) {
-        g.order.clear();
-        for (std::size_t i = 0; i < frame.items.size(); ++i) {
+    // Sorts the frame's items once by mesh, then material, and gives each its world sphere; the
+    // passes then only cull, so runs of one mesh (and, when lit, one material) stay together.
+    void prepareItems() {
+        const std::size_t n = frame.items.size();
+        g.spheres.resize(n);
+        g.sorted.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
             const DrawItem& item = frame.items[i];
             const GpuMesh* mesh = g.mesh(item.mesh);
-            if (mesh == nullptr || (mask & layerBit(item.layer)) == 0 ||
+            g.spheres[i] = mesh != nullptr ? transformSphere(mesh->sphere, item.model) : Vec4{0.0f};
+            g.sorted[i] = static_cast<std::uint32_t>(i);
+        }
+        std::sort(g.sorted.begin(), g.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const DrawItem& x = frame.items[a];
+            const DrawItem& y = frame.items[b];
+            if (x.mesh != y.mesh) {
+                return x.mesh < y.mesh;
+            }
+            return materialKey(x.material) < materialKey(y.material);
+        });
+    }
+
+    void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
+                 std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended) {
+        DrawCall call{0, nullptr, g.streamBuffer, 0, 0, 0.0f};
+        const DrawItem* head = nullptr;
+        auto flush = [&] {
+            if (call.count > 0) {
+                opaque.push_back(call);
+            }
+            call.count = 0;
+            head = nullptr;
+        };
+        for (const std::uint32_t i : g.sorted) {
+            const DrawItem& item = frame.items[i];
+            if (g.mesh(item.mesh) == nullptr || (mask & layerBit(item.layer)) == 0 ||
                 (shadowPass && !item.castShadows)) {
                 continue;
             }
-            const Vec4 s = transformSphere(mesh->sphere, item.model);
+            const Vec4& s = g.spheres[i];
             if (!frustum.intersectsSphere(Vec3{s}, s.w)) {
                 ++stats.culled;
                 continue;
@@ -49,31 +79,18 @@ struct Collector {
                 g.stream.push_back(item.model);
                 continue;
             }
-            g.order.push_back(i);
-        }
-        // Same mesh and material next to each other, then each run is one instanced draw.
-        std::sort(g.order.begin(), g.order.end(), [&](std::size_t a, std::size_t b) {
-            const DrawItem& x = frame.items[a];
-            const DrawItem& y = frame.items[b];
-            if (x.mesh != y.mesh) {
-                return x.mesh < y.mesh;
+            // Same mesh and material next to each other, then each run is one instanced draw.
+            if (head == nullptr || item.mesh != head->mesh ||
+                (!shadowPass && !(item.material == head->material))) {
+                flush();
+                head = &item;
+                call =
+                    DrawCall{item.mesh, &item.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
             }
-            return !shadowPass && materialKey(x.material) < materialKey(y.material);
-        });
-        for (std::size_t k = 0; k < g.order.size();) {
-            const DrawItem& head = frame.items[g.order[k]];
-            DrawCall call{head.mesh, &head.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
-            while (k < g.order.size()) {
-                const DrawItem& next = frame.items[g.order[k]];
-                if (next.mesh != head.mesh || (!shadowPass && !(next.material == head.material))) {
-                    break;
-                }
-                g.stream.push_back(next.model);
-                ++call.count;
-                ++k;
-            }
-            opaque.push_back(call);
+            g.stream.push_back(item.model);
+            ++call.count;
         }
+        flush();
 
         for (const InstanceBatch& batch : frame.batches) {
             const GpuMesh* mesh = g.mesh(batch.mesh);
@@ -275,6 +292,11 @@ void Renderer::Impl::ensureShadowMap() {
 }
 
 void Renderer::render(const Frame& frame) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto since = [&started] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    };
     stats_ = RenderStats{};
     if (window_.minimised()) {
         return;
@@ -291,6 +313,7 @@ void Renderer::render(const Frame& frame) {
     const Environment& env = frame.environment;
     const Vec3 sunDir = sunDirection(env);
     Collector collector{g, frame, stats_};
+    collector.prepareItems();
     g.stream.clear();
     g.shadowCalls.clear();
 
@@ -358,6 +381,7 @@ void Renderer::render(const Frame& frame) {
     }
     Impl::uploadStream(g.lineBuffer, g.lineCapacity, lineData.data(),
                        lineData.size() * sizeof(float));
+    stats_.planMilliseconds = since();
 
     // The sun's depth, drawn from both sides so that thin shapes cast too.
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
@@ -551,6 +575,7 @@ void Renderer::render(const Frame& frame) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats_.submitMilliseconds = since();
 }
 
 void Renderer::present() {

@@ -93,7 +93,9 @@ struct Renderer::Impl {
     std::vector<Mat4> stream;
     std::vector<CameraPass> passes;
     std::vector<DrawCall> shadowCalls;
-    std::vector<std::size_t> order;
+    // Per frame: the items sorted once by mesh and material, and their world bounding spheres.
+    std::vector<std::uint32_t> sorted;
+    std::vector<Vec4> spheres;
 
     const GpuMesh* mesh(MeshId id) const {
         return id > 0 && id <= meshes.size() && meshes[id - 1].live ? &meshes[id - 1] : nullptr;
