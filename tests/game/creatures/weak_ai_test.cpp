@@ -88,6 +88,15 @@ TEST_F(Prey, AFlinchPushesItBackOneAndAFifthUnitsUnlessItIsStable) {
     }
 }
 
+TEST_F(Prey, AStunnedAnimalStillFleesAndFlinches) {
+    stats.stun = stats.freeze = true;
+    cat(10.0f);
+    frame();
+    EXPECT_TRUE(ai.RunningInRange);
+    ai.Flinch({0, 0, 1});
+    EXPECT_TRUE(ai.flinch);
+}
+
 TEST_F(Prey, ALateralFlightMayGoLeftOrRight) {
     ai.allowTurn = true;
     frames(2);
