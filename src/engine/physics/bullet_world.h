@@ -62,6 +62,7 @@ struct Body {
     BodyType type = BodyType::Static;
     bool trigger = false;
     bool mover = false;
+    bool interpolate = false; // a mover drawn between steps
     int layer = 0;
     float mass = 0.0f;
     bool useGravity = true;
@@ -72,6 +73,8 @@ struct Body {
     std::unique_ptr<MoverData> moverData;
     btTransform previous;
     btTransform current;
+
+    bool smooth() const { return type == BodyType::Dynamic || (mover && interpolate); }
 };
 
 struct PhysicsWorld::Impl {

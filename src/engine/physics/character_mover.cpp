@@ -68,6 +68,13 @@ void CharacterMover::setSkinWidth(float width) {
     applyLimits();
 }
 
+void CharacterMover::setInterpolate(bool interpolate) {
+    interpolate_ = interpolate;
+    if (PhysicsWorld* p = physics(); p && body()) {
+        p->setMoverInterpolate(body(), interpolate);
+    }
+}
+
 void CharacterMover::applyLimits() {
     if (PhysicsWorld* p = physics(); p && body()) {
         p->setMoverLimits(body(), slopeLimit_, stepOffset_, skinWidth_);
@@ -86,6 +93,7 @@ BodyId CharacterMover::createBody(PhysicsWorld& physics, const Vec3& position, c
     d.slopeLimit = slopeLimit_;
     d.stepOffset = stepOffset_;
     d.skinWidth = skinWidth_;
+    d.interpolate = interpolate_;
     d.layer = std::clamp(gameObject().layer(), 0, PhysicsLayers::kMaxLayers - 1);
     d.position = position;
     d.user = this;
@@ -98,7 +106,8 @@ PROWL_COMPONENT(CharacterMover) {
         .property("height", setterField(&CharacterMover::setHeight))
         .property("slopeLimit", setterField(&CharacterMover::setSlopeLimit))
         .property("stepOffset", setterField(&CharacterMover::setStepOffset))
-        .property("skinWidth", setterField(&CharacterMover::setSkinWidth));
+        .property("skinWidth", setterField(&CharacterMover::setSkinWidth))
+        .property("interpolate", setterField(&CharacterMover::setInterpolate));
 }
 
 } // namespace engine

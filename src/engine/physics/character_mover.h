@@ -39,6 +39,9 @@ public:
     void setStepOffset(float offset);
     float skinWidth() const { return skinWidth_; }
     void setSkinWidth(float width);
+    // Drawn between its last two fixed steps: for movers moved from fixedUpdate.
+    bool interpolate() const { return interpolate_; }
+    void setInterpolate(bool interpolate);
 
 protected:
     ShapeDesc shape(const Vec3& scale) const override;
@@ -52,6 +55,7 @@ private:
     float slopeLimit_ = 45.0f;
     float stepOffset_ = 0.3f;
     float skinWidth_ = 0.02f;
+    bool interpolate_ = false;
     std::vector<MoverHit> hits_;
 };
 

@@ -173,10 +173,15 @@ void Collider::interpolateTransform(float alpha) {
     if (!physics || !body_ || transform().localToWorld() != synced_) {
         return;
     }
-    Quat r = physics->interpolatedRotation(body_, alpha);
     Transform& t = transform();
-    t.setPosition(physics->interpolatedPosition(body_, alpha) - r * (center_ * scale_));
-    t.setRotation(r);
+    if (upright_) {
+        // Movers keep the facing game code gives them.
+        t.setPosition(physics->interpolatedPosition(body_, alpha) - center_ * scale_);
+    } else {
+        Quat r = physics->interpolatedRotation(body_, alpha);
+        t.setPosition(physics->interpolatedPosition(body_, alpha) - r * (center_ * scale_));
+        t.setRotation(r);
+    }
     markSynced();
 }
 

@@ -429,7 +429,9 @@ std::uint32_t moveMover(PhysicsWorld::Impl& impl, Body& body, const Vec3& motion
     btTransform pose = body.object->getWorldTransform();
     pose.setOrigin(pos);
     body.object->setWorldTransform(pose);
-    body.previous = body.current = pose;
+    if (!body.interpolate) {
+        body.previous = body.current = pose;
+    }
     if (body.inWorld) {
         impl.world->updateSingleAabb(body.object.get());
         impl.syncBounds(body);

@@ -100,7 +100,7 @@ void PhysicsSystem::afterUpdate(World& world, float) {
     const float alpha = interpolationAlpha(world);
     for (const auto& h : colliders_) {
         Collider* c = h.get();
-        if (c && physics_->type(c->body()) == BodyType::Dynamic && !physics_->isMover(c->body())) {
+        if (c && physics_->interpolates(c->body())) {
             c->interpolateTransform(alpha);
         }
     }

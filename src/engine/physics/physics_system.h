@@ -29,8 +29,9 @@ public:
     std::weak_ptr<PhysicsWorld> weak() const { return physics_; }
 
     void fixedStep(World& world, float dt) override;
-    // Dynamic bodies are drawn between their last two steps, so motion is smooth whatever the
-    // frame rate; done before lateUpdate so a camera following one sees the same pose.
+    // Dynamic bodies (and movers asked to) are drawn between their last two steps, so motion is
+    // smooth whatever the frame rate; done before lateUpdate so a following camera sees the same
+    // pose.
     void afterUpdate(World& world, float dt) override;
     // A replaced scene's layer table and gravity do not outlive it: a scene without a physics
     // block gets every layer colliding with every other, its layer names and normal gravity.

@@ -347,6 +347,7 @@ BodyId PhysicsWorld::createMover(const MoverDesc& desc) {
         b->object->setCustomDebugColor(btVector3(0.2f, 0.6f, 1.0f));
         setMoverShape(id, desc.radius, desc.height);
         setMoverLimits(id, desc.slopeLimit, desc.stepOffset, desc.skinWidth);
+        b->interpolate = desc.interpolate;
     }
     return id;
 }
@@ -512,7 +513,7 @@ void PhysicsWorld::setPose(BodyId id, const Vec3& position, const Quat& rotation
     btTransform pose(toBt(glm::normalize(rotation)), toBt(position));
     btRigidBody& o = *b->object;
     o.setWorldTransform(pose);
-    if (b->type != BodyType::Kinematic) {
+    if (b->type != BodyType::Kinematic || b->mover) {
         // A teleport: no velocity, no interpolation across it.
         o.setInterpolationWorldTransform(pose);
         b->previous = b->current = pose;
@@ -542,7 +543,7 @@ Vec3 PhysicsWorld::interpolatedPosition(BodyId id, float alpha) const {
     if (!b) {
         return Vec3(0.0f);
     }
-    if (b->type != BodyType::Dynamic) {
+    if (!b->smooth()) {
         return position(id);
     }
     return glm::mix(fromBt(b->previous.getOrigin()), fromBt(b->current.getOrigin()),
@@ -554,7 +555,7 @@ Quat PhysicsWorld::interpolatedRotation(BodyId id, float alpha) const {
     if (!b) {
         return Quat(1, 0, 0, 0);
     }
-    if (b->type != BodyType::Dynamic) {
+    if (!b->smooth()) {
         return rotation(id);
     }
     return glm::slerp(fromBt(b->previous.getRotation()), fromBt(b->current.getRotation()),
@@ -712,10 +713,12 @@ void PhysicsWorld::step(float dt) {
         impl.addedSinceOptimize = 0;
     }
     for (auto& b : impl.bodies) {
-        if (b.alive && b.inWorld && b.type == BodyType::Dynamic) {
+        if (b.alive && b.inWorld && b.smooth()) {
             b.previous = b.current;
             b.current = b.object->getWorldTransform();
-            impl.syncBounds(b);
+            if (b.type == BodyType::Dynamic) {
+                impl.syncBounds(b);
+            }
         }
     }
     impl.scanTriggers();
@@ -790,6 +793,19 @@ void PhysicsWorld::setMoverShape(BodyId id, float radius, float height) {
         impl_->world->updateSingleAabb(b->object.get());
         impl_->syncBounds(*b);
     }
+}
+
+void PhysicsWorld::setMoverInterpolate(BodyId id, bool interpolate) {
+    Body* b = impl_->get(id);
+    if (b && b->mover && b->interpolate != interpolate) {
+        b->interpolate = interpolate;
+        b->previous = b->current = b->object->getWorldTransform();
+    }
+}
+
+bool PhysicsWorld::interpolates(BodyId id) const {
+    const Body* b = impl_->get(id);
+    return b && b->smooth();
 }
 
 void PhysicsWorld::setMoverLimits(BodyId id, float slopeLimit, float stepOffset, float skinWidth) {

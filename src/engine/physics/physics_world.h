@@ -49,6 +49,8 @@ struct MoverDesc {
     float skinWidth = 0.02f;
     int layer = 0;
     Vec3 position{0.0f};
+    // Drawn between its last two fixed steps, for movers moved once per fixed step.
+    bool interpolate = false;
     void* user = nullptr;
 };
 
@@ -172,8 +174,8 @@ public:
     void setPose(BodyId id, const Vec3& position, const Quat& rotation);
     Vec3 position(BodyId id) const;
     Quat rotation(BodyId id) const;
-    // Pose between the last two steps (alpha 0 = previous, 1 = latest) for dynamic bodies;
-    // the current pose for everything else.
+    // Pose between the last two steps (alpha 0 = previous, 1 = latest) for dynamic bodies and
+    // interpolated movers; the current pose for everything else.
     Vec3 interpolatedPosition(BodyId id, float alpha) const;
     Quat interpolatedRotation(BodyId id, float alpha) const;
 
@@ -199,6 +201,9 @@ public:
     bool grounded(BodyId mover) const;
     void setMoverShape(BodyId mover, float radius, float height);
     void setMoverLimits(BodyId mover, float slopeLimit, float stepOffset, float skinWidth);
+    void setMoverInterpolate(BodyId mover, bool interpolate);
+    // Dynamic bodies, and movers asked to.
+    bool interpolates(BodyId id) const;
 
     // One fixed step of `dt` seconds, then trigger pairs are compared with the previous step.
     void step(float dt);

@@ -200,3 +200,45 @@ TEST_F(PhysicsScene, DynamicBodiesAreDrawnBetweenTheirLastTwoSteps) {
 }
 
 } // namespace
+
+namespace {
+
+// Walks its mover one fixed step at a time, as the player's motor does.
+struct StepWalker : Component {
+    void fixedUpdate() override { getComponent<CharacterMover>()->move({0.1f, 0, 0}); }
+};
+
+TEST_F(PhysicsScene, MoversMovedPerStepCanBeDrawnBetweenSteps) {
+    world.time().fixedDeltaTime = 0.02f;
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "interpolated" : "plain");
+        GameObject& cat = world.createObject("cat");
+        cat.transform().setPosition({0, 5, 0});
+        cat.transform().setRotation(angleAxis(90, kUp));
+        auto& mover = cat.addComponent<CharacterMover>();
+        mover.setCenter({0, 1, 0});
+        mover.setInterpolate(smooth);
+        cat.addComponent<StepWalker>();
+        PhysicsWorld& p = physics.physics();
+        for (int i = 0; i < 12; ++i) {
+            world.step(0.03f);
+            float body = p.position(mover.body()).x;
+            float shown = cat.transform().position().x;
+            if (smooth) {
+                float alpha = PhysicsSystem::interpolationAlpha(world);
+                EXPECT_NEAR(shown, p.interpolatedPosition(mover.body(), alpha).x, 1e-5f);
+                EXPECT_LE(shown, body + 1e-5f);
+                EXPECT_GE(shown, body - 0.1f - 1e-5f);
+            } else {
+                EXPECT_FLOAT_EQ(shown, body);
+            }
+            EXPECT_NEAR(toEulerDegrees(cat.transform().rotation()).y, 90.0f, 1e-3f);
+        }
+        // Moves continue from where the body is, not from the drawn pose.
+        EXPECT_NEAR(p.position(mover.body()).x, 0.1f * 18, 1e-4f); // 12 frames of 0.03 s
+        world.destroy(cat);
+        world.step(0.0f);
+    }
+}
+
+} // namespace
