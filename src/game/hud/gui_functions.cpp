@@ -90,6 +90,67 @@ void GUIFunctions::showSuccessBox() {
     ConnectionGuardC::new_check = true;
 }
 
+namespace {
+// Quests whose objectives panel is shown when their statement box closes.
+bool showsPanel(int quest) {
+    switch (quest) {
+    case 1:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 11:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void GUIFunctions::hideInfoBox() {
+    QuestManager& qm = require(questM, *this, "questM");
+    qm.ButtonClickSound();
+    reportLevelEvent(*this, "Start", "Level_Start");
+    if (auto* ads = service<engine::Advertising>(*this, "advertising")) {
+        ads->hideBanner();
+        ads->showInterstitial();
+    }
+    if (showsPanel(qm.questId)) {
+        require(qm.panel, *this, "questM.panel").gameObject().setActive(true);
+    }
+    // Quests 2 and 10 ask for a rating here on the phone; without a rating box the quest
+    // simply begins.
+    qm.showGUI();
+    if (qm.questId == 0) {
+        require(qm.level1, *this, "questM.level1").setActive(true);
+    }
+    for (const auto* ref : {&MainCanvas, &CFPP, &pausebtn, &infobtn, &HealthImg}) {
+        if (auto* o = ref->get()) {
+            o->setActive(true);
+        }
+    }
+    require(Runbtn, *this, "Runbtn").gameObject().setActive(true);
+    require(infoBox, *this, "infoBox").gameObject().setActive(false);
+    qm.activePlayer().setTag("Player");
+}
+
+void GUIFunctions::hideSuccessStartNext() {
+    ConnectionGuardC::new_check = false;
+    if (auto* ads = service<engine::Advertising>(*this, "advertising")) {
+        ads->hideBanner();
+    }
+    QuestManager& qm = require(questM, *this, "questM");
+    qm.ButtonClickSound();
+    world().setTimeScale(1.0f);
+    require(successBox, *this, "successBox").gameObject().setActive(false);
+    qm.startNext();
+    qm.adshow();
+}
+
 bool GUIFunctions::Eatbar() {
     if (eatProgress > 0.0f) {
         eatProgress -= 0.015f;
@@ -133,6 +194,13 @@ PROWL_COMPONENT(GUIFunctions) {
         .field("Runbtn", &GUIFunctions::Runbtn)
         .field("Eat", &GUIFunctions::Eat)
         .field("EatBAR", &GUIFunctions::EatBAR)
+        .field("MainCanvas", &GUIFunctions::MainCanvas)
+        .field("CFPP", &GUIFunctions::CFPP)
+        .field("pausebtn", &GUIFunctions::pausebtn)
+        .field("infobtn", &GUIFunctions::infobtn)
+        .field("HealthImg", &GUIFunctions::HealthImg)
+        .op("hideInfoBox", &GUIFunctions::hideInfoBox)
+        .op("hideSuccessStartNext", &GUIFunctions::hideSuccessStartNext)
         .op("showSuccessBox", &GUIFunctions::showSuccessBox)
         .op("showEat", &GUIFunctions::showEat)
         .op("hideEat", &GUIFunctions::hideEat)

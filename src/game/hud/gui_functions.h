@@ -29,6 +29,8 @@ public:
     engine::Handle<engine::Image> Runbtn;
     engine::Handle<engine::Image> Eat;
     engine::Handle<engine::Image> EatBAR;
+    // What closing the statement box brings back.
+    engine::Handle<engine::GameObject> MainCanvas, CFPP, pausebtn, infobtn, HealthImg;
     bool allowEat = true;
     float eatProgress = 1.0f;
 
@@ -37,6 +39,10 @@ public:
     void showInfoBox(const std::string& statement, int quest);
     // Shows the success box and pays the level's coins.
     void showSuccessBox();
+    // The statement box's button: the quest begins.
+    void hideInfoBox();
+    // The success box's next button.
+    void hideSuccessStartNext();
 
     // Runs the eat bar down one step while the player eats; false once it has emptied.
     bool Eatbar();
