@@ -335,7 +335,9 @@ TEST(Death, AnEnemyReportsItsExactNameAndLeavesItsCorpse) {
     EXPECT_EQ(level.world().findByPath("meadowAnimals/Deer"), nullptr);
     auto* corpse = level.world().find("DeerCorpse(Clone)");
     ASSERT_NE(corpse, nullptr);
-    EXPECT_LT(glm::length(corpse->transform().position() - at), 1e-3f);
+    // Where the deer fell, standing on the ground.
+    EXPECT_NEAR(corpse->transform().position().x, at.x, 1e-3f);
+    EXPECT_NEAR(corpse->transform().position().z, at.z, 1e-3f);
 
     // Without a corpse template it is only removed, with a line saying so.
     auto& rabbit = *level.at("meadowAnimals/Rabbit").getComponent<StatusC>();

@@ -11,6 +11,7 @@
 #include "engine/services/analytics.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/ui/widgets.h"
+#include "game/frontend/connection_guard.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/quests.h"
 #include "game/state/keys.h"
