@@ -114,7 +114,15 @@ struct Level {
         runtime->world().random().reseed(11);
         loaded = runtime->scenes().loadNow("MainScene");
     }
-    ~Level() { runtime.reset(); }
+    ~Level() {
+        runtime.reset();
+        // Class-wide flags outlive scenes; a test leaves them as a fresh run has them.
+        game::QuestManager::questmain = false;
+        game::QuestManager::Success = false;
+        game::QuestManager::skip = 0;
+        game::QuestManager::ad = 0;
+        game::ConnectionGuardC::new_check = false;
+    }
 
     bool loaded = false;
 
