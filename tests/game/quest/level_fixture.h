@@ -116,10 +116,10 @@ struct Level {
     }
     ~Level() {
         runtime.reset();
-        // Class-wide flags outlive scenes; a test leaves them as a fresh run has them.
+        // Class-wide flags outlive scenes; a test leaves them as a fresh run has them (the
+        // failure count is left to the tests that count failures across levels).
         game::QuestManager::questmain = false;
         game::QuestManager::Success = false;
-        game::QuestManager::skip = 0;
         game::QuestManager::ad = 0;
         game::ConnectionGuardC::new_check = false;
     }
