@@ -128,7 +128,8 @@ void PhysicsWorld::Impl::addToWorld(Body& b) {
     }
     b.inWorld = true;
     syncBounds(b);
-    if (b.desc.kind == ShapeDesc::Kind::HeightField) {
+    if (b.desc.kind == ShapeDesc::Kind::HeightField &&
+        std::find(terrains.begin(), terrains.end(), b.index) == terrains.end()) {
         terrains.push_back(b.index);
     }
     touchStatic(b);

@@ -64,27 +64,56 @@ void QueryGrid::cover(int x0, int x1, int z0, int z1) {
     }
 }
 
-void QueryGrid::unlink(std::uint32_t id, Entry& e) {
+void QueryGrid::unlink(std::uint32_t id, const Entry& e) {
+    auto drop = [id](std::vector<Item>& list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].id == id) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    };
     if (e.large) {
-        large_.erase(std::find(large_.begin(), large_.end(), id));
+        drop(large_);
         return;
     }
     for (int z = clampZ(e.z0); z <= clampZ(e.z1); ++z) {
         for (int x = clampX(e.x0); x <= clampX(e.x1); ++x) {
-            auto& list = cells_[index(x, z)];
-            list.erase(std::find(list.begin(), list.end(), id));
+            drop(cells_[index(x, z)]);
         }
     }
 }
 
-void QueryGrid::link(std::uint32_t id, Entry& e) {
+void QueryGrid::link(std::uint32_t id, const Entry& e) {
     if (e.large) {
-        large_.push_back(id);
+        large_.push_back({e.lo, e.hi, id, 0, 0});
+        return;
+    }
+    const int x0 = clampX(e.x0), z0 = clampZ(e.z0);
+    for (int z = z0; z <= clampZ(e.z1); ++z) {
+        for (int x = x0; x <= clampX(e.x1); ++x) {
+            cells_[index(x, z)].push_back({e.lo, e.hi, id, x0, z0});
+        }
+    }
+}
+
+void QueryGrid::refresh(std::uint32_t id, const Entry& e) {
+    auto update = [&](std::vector<Item>& list) {
+        for (Item& it : list) {
+            if (it.id == id) {
+                it.lo = e.lo;
+                it.hi = e.hi;
+                return;
+            }
+        }
+    };
+    if (e.large) {
+        update(large_);
         return;
     }
     for (int z = clampZ(e.z0); z <= clampZ(e.z1); ++z) {
         for (int x = clampX(e.x0); x <= clampX(e.x1); ++x) {
-            cells_[index(x, z)].push_back(id);
+            update(cells_[index(x, z)]);
         }
     }
 }
@@ -96,25 +125,28 @@ void QueryGrid::set(std::uint32_t id, const Vec3& lo, const Vec3& hi) {
     Entry& e = entries_[id];
     int x0 = cellOf(lo.x), x1 = cellOf(hi.x), z0 = cellOf(lo.z), z1 = cellOf(hi.z);
     bool large = x1 - x0 >= kLargeCells || z1 - z0 >= kLargeCells;
-    e.lo = lo;
-    e.hi = hi;
     if (e.present && e.large == large &&
         (large || (e.x0 == x0 && e.x1 == x1 && e.z0 == z0 && e.z1 == z1))) {
+        e.lo = lo;
+        e.hi = hi;
+        refresh(id, e);
         return;
     }
     if (e.present) {
         unlink(id, e);
         e.present = false;
     }
-    if (!large) {
-        cover(x0, x1, z0, z1);
-    }
-    e.present = true;
+    e.lo = lo;
+    e.hi = hi;
     e.large = large;
     e.x0 = x0;
     e.x1 = x1;
     e.z0 = z0;
     e.z1 = z1;
+    if (!large) {
+        cover(x0, x1, z0, z1);
+    }
+    e.present = true;
     link(id, e);
 }
 

@@ -29,20 +29,10 @@ public:
 
     // Calls fn(id) once for each body whose bounds overlap [lo, hi].
     template <class F> void query(const Vec3& lo, const Vec3& hi, F&& fn) const {
-        ++stamp_;
-        auto visit = [&](std::uint32_t id) {
-            const Entry& e = entries_[id];
-            if (e.stamp == stamp_) {
-                return;
+        for (const Item& it : large_) {
+            if (overlaps(it, lo, hi)) {
+                fn(it.id);
             }
-            e.stamp = stamp_;
-            if (e.lo.x <= hi.x && lo.x <= e.hi.x && e.lo.y <= hi.y && lo.y <= e.hi.y &&
-                e.lo.z <= hi.z && lo.z <= e.hi.z) {
-                fn(id);
-            }
-        };
-        for (std::uint32_t id : large_) {
-            visit(id);
         }
         if (cells_.empty()) {
             return;
@@ -51,22 +41,35 @@ public:
         const int z0 = clampZ(cellOf(lo.z)), z1 = clampZ(cellOf(hi.z));
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
-                for (std::uint32_t id : cells_[index(x, z)]) {
-                    visit(id);
+                for (const Item& it : cells_[index(x, z)]) {
+                    // A body in several cells is reported from the first one the query shares.
+                    if (x == (it.x0 > x0 ? it.x0 : x0) && z == (it.z0 > z0 ? it.z0 : z0) &&
+                        overlaps(it, lo, hi)) {
+                        fn(it.id);
+                    }
                 }
             }
         }
     }
 
 private:
+    // A body's bounds as stored in each cell it covers, with its first (clamped) cell.
+    struct Item {
+        Vec3 lo, hi;
+        std::uint32_t id;
+        int x0, z0;
+    };
     struct Entry {
         Vec3 lo{0.0f}, hi{0.0f};
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1; // unclamped cell range
         bool present = false;
         bool large = false;
-        mutable std::uint64_t stamp = 0;
     };
 
+    static bool overlaps(const Item& it, const Vec3& lo, const Vec3& hi) {
+        return it.lo.x <= hi.x && lo.x <= it.hi.x && it.lo.y <= hi.y && lo.y <= it.hi.y &&
+               it.lo.z <= hi.z && lo.z <= it.hi.z;
+    }
     static int cellOf(float v);
     int clampX(int x) const {
         return x < originX_ ? originX_ : x >= originX_ + sideX_ ? originX_ + sideX_ - 1 : x;
@@ -80,14 +83,15 @@ private:
     }
     // Makes the table cover cells [x0, x1] x [z0, z1] as far as the size limit allows.
     void cover(int x0, int x1, int z0, int z1);
-    void unlink(std::uint32_t id, Entry& e);
-    void link(std::uint32_t id, Entry& e);
+    void unlink(std::uint32_t id, const Entry& e);
+    void link(std::uint32_t id, const Entry& e);
+    // Copies new bounds into every cell's item of a body that stays in the same cells.
+    void refresh(std::uint32_t id, const Entry& e);
 
     std::vector<Entry> entries_;
-    std::vector<std::vector<std::uint32_t>> cells_; // row-major by z
+    std::vector<std::vector<Item>> cells_; // row-major by z
+    std::vector<Item> large_;
     int originX_ = 0, originZ_ = 0, sideX_ = 0, sideZ_ = 0;
-    std::vector<std::uint32_t> large_;
-    mutable std::uint64_t stamp_ = 0;
 };
 
 } // namespace engine
