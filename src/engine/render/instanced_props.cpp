@@ -15,7 +15,8 @@ PROWL_COMPONENT(InstancedProps) {
         .field("material", &InstancedProps::material_)
         .field("instances", &InstancedProps::instances_)
         .field("castShadows", &InstancedProps::castShadows_)
-        .field("cellSize", &InstancedProps::cellSize_);
+        .field("cellSize", &InstancedProps::cellSize_)
+        .field("drawDistance", &InstancedProps::drawDistance_);
 }
 
 void InstancedProps::setPlacements(std::vector<PropPlacement> placements) {

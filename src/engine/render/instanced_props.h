@@ -43,6 +43,8 @@ public:
     std::vector<PropPlacement> instances_;
     bool castShadows_ = true;
     float cellSize_ = 64.0f;
+    // Cells farther than this from the camera are not drawn (0: always drawn).
+    float drawDistance_ = 0.0f;
 
 private:
     mutable std::vector<Mat4> transforms_;

@@ -126,6 +126,7 @@ void RenderSystem::collect(World& world) {
             batch.buffer = cell;
             batch.layer = props->gameObject().layer();
             batch.castShadows = props->castShadows_;
+            batch.drawDistance = props->drawDistance_;
             frame_.batches.push_back(std::move(batch));
         }
     }

@@ -50,6 +50,8 @@ struct InstanceBatch {
     InstanceBufferId buffer = 0;
     int layer = 0;
     bool castShadows = true;
+    // Cameras farther than this from the batch's bounds skip it (grass, far forest); 0 = always.
+    float drawDistance = 0.0f;
 };
 
 struct Particle {

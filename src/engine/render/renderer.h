@@ -71,7 +71,7 @@ public:
     InstanceBufferId createInstanceBuffer(MeshId mesh, const std::vector<Mat4>& transforms);
     void destroyInstanceBuffer(InstanceBufferId id);
 
-    void setShadowMapSize(int pixels); // 2048 by default
+    void setShadowMapSize(int pixels); // 1024 by default
     // Draws the frame and puts it on screen. Skipped while the window is minimised.
     void render(const Frame& frame);
     void present();

@@ -105,7 +105,10 @@ struct Collector {
                 if (inst == nullptr) {
                     continue;
                 }
-                if (!frustum.intersectsSphere(Vec3{inst->sphere}, inst->sphere.w)) {
+                if (!frustum.intersectsSphere(Vec3{inst->sphere}, inst->sphere.w) ||
+                    (!shadowPass && batch.drawDistance > 0.0f &&
+                     glm::distance(eye, Vec3{inst->sphere}) - inst->sphere.w >
+                         batch.drawDistance)) {
                     ++stats.culled;
                     continue;
                 }

@@ -86,7 +86,7 @@ struct Renderer::Impl {
 
     GLuint shadowFbo = 0;
     GLuint shadowMap = 0;
-    int shadowSize = 2048;
+    int shadowSize = 1024;
     int shadowAllocated = 0;
 
     // Scratch kept between frames to avoid reallocating.

@@ -38,7 +38,8 @@ PROWL_COMPONENT(PropScatter) {
         .field("sink", &PropScatter::sink_)
         .field("material", &PropScatter::material_)
         .field("castShadows", &PropScatter::castShadows_)
-        .field("cellSize", &PropScatter::cellSize_);
+        .field("cellSize", &PropScatter::cellSize_)
+        .field("drawDistance", &PropScatter::drawDistance_);
 }
 
 namespace {
@@ -213,6 +214,7 @@ void PropScatter::build() {
         props.material_ = material_;
         props.castShadows_ = castShadows_;
         props.cellSize_ = cellSize_;
+        props.drawDistance_ = drawDistance_;
         props.setTransforms(byVariant[v]);
         children_.push_back(child.handle());
     }

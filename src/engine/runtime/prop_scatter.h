@@ -51,7 +51,7 @@ struct ScatterInstance {
 //   "collider"      "none", "trunk" (upright capsule) or "rock" (sphere) default "none"
 //   "colliderRadius", "colliderHeight"  at scale 1                     default 0.3, 4
 //   "sink"          metres pushed into the ground at scale 1           default 0.1
-//   "material", "castShadows", "cellSize" as InstancedProps
+//   "material", "castShadows", "cellSize", "drawDistance" as InstancedProps
 // The copies are placed in awake, so their colliders exist before the first physics step.
 class PropScatter : public Component {
 public:
@@ -81,6 +81,7 @@ public:
     MaterialSpec material_;
     bool castShadows_ = true;
     float cellSize_ = 64.0f;
+    float drawDistance_ = 0.0f;
 
 private:
     void build();

@@ -62,6 +62,30 @@ Vec2 wrapDelta(Vec2 a, Vec2 b, float size) {
     return d;
 }
 
+// Calls fn(x, y, offset from the blob's centre) for every pixel within `reach` of the blob, the
+// image wrapping round at its edges; each pixel at most once.
+template <typename Fn> void aroundBlob(int size, const Blob& b, float reach, Fn fn) {
+    const float s = static_cast<float>(size);
+    const auto span = [&](float c, int& first, int& last) {
+        first = static_cast<int>(std::floor(c - reach)) - 1;
+        last = static_cast<int>(std::ceil(c + reach)) + 1;
+        if (last - first + 1 >= size) {
+            first = 0;
+            last = size - 1;
+        }
+    };
+    int x0, x1, y0, y1;
+    span(b.centre.x, x0, x1);
+    span(b.centre.y, y0, y1);
+    for (int yy = y0; yy <= y1; ++yy) {
+        const int y = ((yy % size) + size) % size;
+        for (int xx = x0; xx <= x1; ++xx) {
+            const int x = ((xx % size) + size) % size;
+            fn(x, y, wrapDelta({x + 0.5f, y + 0.5f}, b.centre, s));
+        }
+    }
+}
+
 Vec4 withGrain(const Vec4& c, float g) {
     return {glm::clamp(Vec3(c) * (0.92f + 0.16f * g), 0.0f, 1.0f), c.a};
 }
@@ -72,19 +96,22 @@ ImageData paintBlobs(int size, const Vec4& base, const Vec4& mark, std::uint32_t
                      const std::vector<Blob>& blobs, Shape shape) {
     size = clampSize(size);
     ImageData img(size, size);
-    const float s = static_cast<float>(size);
+    // Each blob only reaches the pixels near it; the strongest blob wins where they overlap.
+    std::vector<float> cover(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0.0f);
+    for (const Blob& b : blobs) {
+        aroundBlob(size, b, b.radius * 1.6f, [&](int x, int y, Vec2 d) {
+            if (glm::dot(d, d) < b.radius * b.radius * 2.5f) {
+                float& c = cover[static_cast<std::size_t>(y) * size + x];
+                c = std::max(c, shape(d, b));
+            }
+        });
+    }
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const Vec2 p{x + 0.5f, y + 0.5f};
-            float cover = 0.0f;
-            for (const Blob& b : blobs) {
-                const Vec2 d = wrapDelta(p, b.centre, s);
-                if (glm::dot(d, d) < b.radius * b.radius * 2.5f) {
-                    cover = std::max(cover, shape(d, b));
-                }
-            }
             const Vec4 fur = withGrain(base, grain(x, y, size, seed));
-            img.set(x, y, glm::mix(fur, withGrain(mark, grain(y, x, size, seed + 7)), cover));
+            img.set(x, y,
+                    glm::mix(fur, withGrain(mark, grain(y, x, size, seed + 7)),
+                             cover[static_cast<std::size_t>(y) * size + x]));
         }
     }
     return img;
@@ -124,32 +151,25 @@ ImageData makeRosetteSkin(int size, const Vec4& base, const Vec4& mark, std::uin
         const float ring = 1.0f - smoothstep(0.12f, 0.22f, std::abs(r - 0.8f));
         return ring * smoothstep(0.15f, 0.35f, broken);
     });
-    // Darken the rosette centres.
-    const float s = static_cast<float>(size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            for (const Blob& b : blobs) {
-                const float r =
-                    glm::length(wrapDelta({x + 0.5f, y + 0.5f}, b.centre, s)) / b.radius;
-                if (r < 0.62f) {
-                    const Vec4 c = img.get(x, y);
-                    img.set(x, y, glm::mix(c, inner, 0.5f * (1.0f - smoothstep(0.5f, 0.62f, r))));
-                }
+    // Darken the rosette centres. Blob by blob, so every pixel still sees them in order.
+    for (const Blob& b : blobs) {
+        aroundBlob(size, b, b.radius * 0.62f, [&](int x, int y, Vec2 d) {
+            const float r = glm::length(d) / b.radius;
+            if (r < 0.62f) {
+                const Vec4 c = img.get(x, y);
+                img.set(x, y, glm::mix(c, inner, 0.5f * (1.0f - smoothstep(0.5f, 0.62f, r))));
             }
-        }
+        });
     }
     // Small solid spots between the rosettes.
     const std::vector<Blob> dots = scatter(size, 7, 0.1f, seed + 101);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            for (const Blob& b : dots) {
-                const float r =
-                    glm::length(wrapDelta({x + 0.5f, y + 0.5f}, b.centre, s)) / b.radius;
-                if (r < 1.0f) {
-                    img.set(x, y, glm::mix(img.get(x, y), mark, 1.0f - smoothstep(0.7f, 1.0f, r)));
-                }
+    for (const Blob& b : dots) {
+        aroundBlob(size, b, b.radius, [&](int x, int y, Vec2 d) {
+            const float r = glm::length(d) / b.radius;
+            if (r < 1.0f) {
+                img.set(x, y, glm::mix(img.get(x, y), mark, 1.0f - smoothstep(0.7f, 1.0f, r)));
             }
-        }
+        });
     }
     return img;
 }
