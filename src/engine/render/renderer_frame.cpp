@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include <tuple>
 
 namespace engine {
 
@@ -16,11 +15,6 @@ namespace {
 
 LayerMask layerBit(int layer) {
     return 1u << (static_cast<unsigned>(layer) & 31u);
-}
-
-auto materialKey(const Material& m) {
-    return std::tie(m.texture, m.unlit, m.transparent, m.doubleSided, m.colour.r, m.colour.g,
-                    m.colour.b, m.colour.a, m.emission.r, m.emission.g, m.emission.b);
 }
 
 // What one pass (a camera, or the sun's shadow) sees, as instanced draw calls.
@@ -34,27 +28,46 @@ struct Collector {
     void prepareItems() {
         const std::size_t n = frame.items.size();
         g.spheres.resize(n);
+        g.keys.resize(n);
         g.sorted.resize(n);
+        // Materials numbered by first appearance; renderers hand out runs of the same few, so the
+        // last ones found are tried first.
+        std::vector<const Material*> known;
+        std::uint32_t recent[2] = {0, 0};
+        auto materialId = [&](const Material& m) -> std::uint32_t {
+            for (std::uint32_t r : recent) {
+                if (r < known.size() && *known[r] == m) {
+                    return r;
+                }
+            }
+            std::uint32_t id = 0;
+            while (id < known.size() && !(*known[id] == m)) {
+                ++id;
+            }
+            if (id == known.size()) {
+                known.push_back(&m);
+            }
+            recent[1] = recent[0];
+            recent[0] = id;
+            return id;
+        };
         for (std::size_t i = 0; i < n; ++i) {
             const DrawItem& item = frame.items[i];
             const GpuMesh* mesh = g.mesh(item.mesh);
             g.spheres[i] = mesh != nullptr ? transformSphere(mesh->sphere, item.model) : Vec4{0.0f};
+            g.keys[i] = static_cast<std::uint64_t>(item.mesh) << 32 | materialId(item.material);
             g.sorted[i] = static_cast<std::uint32_t>(i);
         }
-        std::sort(g.sorted.begin(), g.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const DrawItem& x = frame.items[a];
-            const DrawItem& y = frame.items[b];
-            if (x.mesh != y.mesh) {
-                return x.mesh < y.mesh;
-            }
-            return materialKey(x.material) < materialKey(y.material);
-        });
+        // Equal keys keep their order, so a frame sorts the same way every time.
+        std::stable_sort(g.sorted.begin(), g.sorted.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return g.keys[a] < g.keys[b]; });
     }
 
     void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
                  std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended) {
         DrawCall call{0, nullptr, g.streamBuffer, 0, 0, 0.0f};
         const DrawItem* head = nullptr;
+        std::uint64_t headKey = 0;
         auto flush = [&] {
             if (call.count > 0) {
                 opaque.push_back(call);
@@ -81,9 +94,10 @@ struct Collector {
             }
             // Same mesh and material next to each other, then each run is one instanced draw.
             if (head == nullptr || item.mesh != head->mesh ||
-                (!shadowPass && !(item.material == head->material))) {
+                (!shadowPass && g.keys[i] != headKey)) {
                 flush();
                 head = &item;
+                headKey = g.keys[i];
                 call =
                     DrawCall{item.mesh, &item.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
             }

@@ -96,6 +96,7 @@ struct Renderer::Impl {
     // Per frame: the items sorted once by mesh and material, and their world bounding spheres.
     std::vector<std::uint32_t> sorted;
     std::vector<Vec4> spheres;
+    std::vector<std::uint64_t> keys; // mesh id above, material number below
 
     const GpuMesh* mesh(MeshId id) const {
         return id > 0 && id <= meshes.size() && meshes[id - 1].live ? &meshes[id - 1] : nullptr;
