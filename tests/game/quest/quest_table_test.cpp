@@ -1,6 +1,8 @@
 // The shipped level scene walked through every quest's level start: the groups shown, where the
 // player starts, the props and the openings.
+#include "engine/runtime/terrain.h"
 #include "engine/ui/widgets.h"
+#include "game/combat/status_c.h"
 #include "game/hud/minimap_mark.h"
 #include "game/player/ai_friend_c.h"
 #include "game/quest/starter_settings.h"
@@ -318,4 +320,66 @@ TEST(QuestTable, StatementOpensAtTheEndOfEachCutsceneWait) {
     EXPECT_FALSE(level.shown("canvas/infoBox"));
     level.seconds(0.2);
     EXPECT_TRUE(level.shown("canvas/infoBox"));
+}
+
+// Every hand-placed place of the level stands on dry ground, on the surface, inside the valley.
+TEST(QuestTable, EveryPlaceStandsOnDryGround) {
+    Level level({{"Tutorial", 1}, {"FreeMode", 1}});
+    level.frame();
+    auto* ground = engine::Terrain::main(level.world());
+    ASSERT_NE(ground, nullptr);
+    std::vector<std::string> places = {"PlayerRespawn",
+                                       "Home",
+                                       "Home2",
+                                       "Truck",
+                                       "TargetPoint",
+                                       "Meat",
+                                       "Cage",
+                                       "randomObjects/HuntersCamp",
+                                       "PointToTrigger/TriggerPoint0"};
+    for (int i = 0; i < 15; ++i) {
+        places.push_back("zonePositions/ZonePos" + std::to_string(i));
+    }
+    for (int i = 0; i < 3; ++i) {
+        places.push_back("points/Point" + std::to_string(i));
+    }
+    for (int i = 0; i < 7; ++i) {
+        places.push_back("FoodPoints/Food" + std::to_string(i));
+    }
+    for (int i = 0; i < 4; ++i) {
+        places.push_back("MeatTrail/MeatPlace" + std::to_string(i));
+    }
+    auto check = [&](const std::string& what, engine::GameObject& o) {
+        // Hidden objects settle on the ground when first shown.
+        o.setActive(true);
+        const engine::Vec3 p = o.transform().position();
+        EXPECT_FALSE(ground->isWater(p.x, p.z)) << what;
+        EXPECT_NEAR(p.y, ground->heightAt(p.x, p.z), 1.0f) << what;
+        EXPECT_LT(std::max(std::abs(p.x), std::abs(p.z)), 215.0f) << what;
+    };
+    for (const auto& path : places) {
+        check(path, level.at(path));
+    }
+    std::vector<std::string> groups = {"freeQuestenemies", "Level3Zone", "meadowAnimals"};
+    for (int i = 1; i <= 14; ++i) {
+        groups.push_back("zone" + std::to_string(i) + "enemies");
+    }
+    for (const auto& group : groups) {
+        auto& g = level.at(group);
+        g.setActive(true);
+        // Every animal of the group, packs inside it included.
+        std::vector<engine::Transform*> open = {&g.transform()};
+        while (!open.empty()) {
+            engine::Transform* t = open.back();
+            open.pop_back();
+            for (std::size_t i = 0; i < t->childCount(); ++i) {
+                auto& o = t->child(i).gameObject();
+                if (o.getComponent<game::StatusC>()) {
+                    check(group + "/" + o.name() + " " + std::to_string(i), o);
+                } else if (o.name() != "target" && o.name() != "Model") {
+                    open.push_back(&o.transform());
+                }
+            }
+        }
+    }
 }
