@@ -223,6 +223,36 @@ Vec4 Renderer::meshBounds(MeshId id) const {
     return m != nullptr ? m->sphere : Vec4{0.0f};
 }
 
+namespace {
+
+// The next smaller mip level: each pixel the mean of (up to) four. Made here rather than with
+// glGenerateMipmap, which a software GL first compiles a blit program for (a tenth of a second
+// at start-up).
+ImageData halve(const ImageData& src) {
+    ImageData dst;
+    dst.width = std::max(src.width / 2, 1);
+    dst.height = std::max(src.height / 2, 1);
+    dst.pixels.resize(static_cast<std::size_t>(dst.width) * dst.height * 4);
+    for (int y = 0; y < dst.height; ++y) {
+        const int y0 = std::min(y * 2, src.height - 1), y1 = std::min(y * 2 + 1, src.height - 1);
+        for (int x = 0; x < dst.width; ++x) {
+            const int x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
+            for (int c = 0; c < 4; ++c) {
+                const auto at = [&](int px, int py) {
+                    return static_cast<int>(
+                        src.pixels[(static_cast<std::size_t>(py) * src.width + px) * 4 + c]);
+                };
+                dst.pixels[(static_cast<std::size_t>(y) * dst.width + x) * 4 + c] =
+                    static_cast<std::uint8_t>(
+                        (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+            }
+        }
+    }
+    return dst;
+}
+
+} // namespace
+
 TextureId Renderer::createTexture(const ImageData& image, const TextureOptions& options) {
     if (!imageOk(image, "texture")) {
         return 0;
@@ -250,10 +280,15 @@ bool Renderer::updateTexture(TextureId id, const ImageData& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image.pixels.data());
-    applySampling(t.options);
     if (t.options.mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        ImageData level = image;
+        for (int i = 1; level.width > 1 || level.height > 1; ++i) {
+            level = halve(level);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.pixels.data());
+        }
     }
+    applySampling(t.options);
     t.size = {image.width, image.height};
     return true;
 }
