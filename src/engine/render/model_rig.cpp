@@ -155,7 +155,8 @@ void ModelRig::build() {
     }
 }
 
-void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, std::vector<DrawItem>& out) {
+void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const Viewer& viewer,
+                       std::vector<DrawItem>& out) {
     if (!materialsReady_) {
         plain_ = Material{};
         plain_.colour = tint_;
@@ -168,6 +169,9 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, std::vecto
     if (meshGeneration_ != meshes.generation()) {
         for (Part& p : parts_) {
             p.gpu = meshes.gpu(p.mesh);
+            const auto data = p.gpu != 0 ? meshes.data(p.mesh) : nullptr;
+            const Bounds b = data ? data->bounds() : Bounds{};
+            p.radius = b.valid ? 0.5f * glm::length(b.size()) : 0.0f;
         }
         meshGeneration_ = meshes.generation();
     }
@@ -176,10 +180,19 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, std::vecto
         if (p.gpu == 0 || o == nullptr || !o->activeInHierarchy()) {
             continue;
         }
+        const Mat4& model = o->transform().localToWorld();
+        if (viewer.pixelsPerMetre > 0.0f) {
+            // Eyes, noses and claws far off are under a pixel: not worth their triangles.
+            const float scale = glm::length(Vec3{model[0]});
+            const float distance = glm::distance(viewer.eye, Vec3{model[3]});
+            if (p.radius * scale * viewer.pixelsPerMetre < 0.6f * distance) {
+                continue;
+            }
+        }
         DrawItem item;
         item.mesh = p.gpu;
         item.material = p.skinned ? skinned_ : plain_;
-        item.model = o->transform().localToWorld();
+        item.model = model;
         item.layer = o->layer();
         item.castShadows = castShadows_;
         out.push_back(item);

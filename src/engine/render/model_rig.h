@@ -39,8 +39,16 @@ public:
     // The part object by its own name ("head"), or null.
     GameObject* part(const std::string& name) const;
 
-    // Appends one draw item per shown part (the render system calls it every frame).
-    void collect(MeshLibrary& meshes, TextureLibrary& textures, std::vector<DrawItem>& out);
+    // What a view needs to skip parts too small to see: where it looks from, and the pixels a
+    // metre covers one metre in front of it.
+    struct Viewer {
+        Vec3 eye{0.0f};
+        float pixelsPerMetre = 0.0f; // 0: draw every part
+    };
+    // Appends one draw item per shown part that covers at least a pixel or so (the render system
+    // calls it every frame).
+    void collect(MeshLibrary& meshes, TextureLibrary& textures, const Viewer& viewer,
+                 std::vector<DrawItem>& out);
 
     std::string model_;
     int skin_ = 0;
@@ -53,6 +61,7 @@ private:
         std::string mesh;
         bool skinned = false;
         MeshId gpu = 0;
+        float radius = 0.0f; // of the mesh's bounding sphere, metres
     };
     void build();
 

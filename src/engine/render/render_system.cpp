@@ -16,6 +16,7 @@
 
 #include <SDL2/SDL.h>
 #include <chrono>
+#include <cmath>
 
 namespace engine {
 
@@ -107,8 +108,15 @@ void RenderSystem::collect(World& world) {
         item.castShadows = r->castShadows_;
         frame_.items.push_back(item);
     }
+    ModelRig::Viewer viewer;
+    if (const Camera* main = Camera::main(world); main != nullptr && !main->orthographic_) {
+        viewer.eye = main->transform().position();
+        const float halfHeight = std::tan(glm::radians(main->fieldOfView_) * 0.5f);
+        viewer.pixelsPerMetre =
+            halfHeight > 0.0f ? 0.5f * static_cast<float>(screenSize().y) / halfHeight : 0.0f;
+    }
     for (ModelRig* rig : world.findObjectsOfType<ModelRig>()) {
-        rig->collect(meshes_, textures_, frame_.items);
+        rig->collect(meshes_, textures_, viewer, frame_.items);
     }
     for (InstancedProps* props : world.findObjectsOfType<InstancedProps>()) {
         if (!props->isActiveAndEnabled() || props->mesh_.empty() || props->count() == 0) {
