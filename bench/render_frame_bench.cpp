@@ -72,7 +72,11 @@ std::size_t plantForest(World& world, std::size_t trees) {
     if (scatter == nullptr) {
         return 0;
     }
-    for (int pass = 0; pass < 3 && !scatter->instances().empty(); ++pass) {
+    // Denser than the shipped sandbox: fewer gaps between the stands.
+    scatter->clustering_ = 0.2f;
+    scatter->spacing_ = 3.5f;
+    scatter->rebuild();
+    for (int pass = 0; pass < 4 && !scatter->instances().empty(); ++pass) {
         const double ratio =
             static_cast<double>(trees) / static_cast<double>(scatter->instances().size());
         if (std::abs(ratio - 1.0) < 0.02) {
