@@ -59,8 +59,9 @@ struct Collector {
             g.sorted[i] = static_cast<std::uint32_t>(i);
         }
         // Equal keys keep their order, so a frame sorts the same way every time.
-        std::stable_sort(g.sorted.begin(), g.sorted.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return g.keys[a] < g.keys[b]; });
+        std::sort(g.sorted.begin(), g.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return g.keys[a] != g.keys[b] ? g.keys[a] < g.keys[b] : a < b;
+        });
     }
 
     void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
