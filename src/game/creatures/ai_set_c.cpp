@@ -8,6 +8,7 @@
 #include "game/combat/bullet_status_c.h"
 #include "game/combat/model_clips.h"
 #include "game/combat/status_c.h"
+#include "game/creatures/animal_start.h"
 #include "game/creatures/creature_body.h"
 
 #include <glm/geometric.hpp>
@@ -26,32 +27,8 @@ constexpr float kRepathDistance = 1.0f;
 
 void AIsetC::start() {
     gameObject().setTag("Enemy");
-    if (!attackPoint) {
-        attackPoint = gameObject().handle();
-    }
-    if (!mainModel) {
-        mainModel = gameObject().handle();
-    }
-    auto* s = getComponent<StatusC>();
-    if (!s) {
-        engine::log(gameObject().name() + ": AIsetC: no StatusC; the animal stays still");
-        setEnabled(false);
-        return;
-    }
-    stats_ = s->handle<StatusC>();
-    s->useStateMachine = useStateMachine;
-    s->mainModel = mainModel;
-    atk = s->atk;
-    matk = s->matk;
-    followState = AIState::Idle;
-    if (useStateMachine) {
-        if (!animator) {
-            if (auto* a = stateMachine(mainModel.get())) {
-                animator = a->handle<engine::Animator>();
-            }
-        }
-    } else {
-        creatures::playClip(mainModel.get(), idleAnimation);
+    if (auto* s = creatures::startAnimal(*this, "AIsetC")) {
+        stats_ = s->handle<StatusC>();
     }
 }
 

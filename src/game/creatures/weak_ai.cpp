@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "game/combat/model_clips.h"
 #include "game/combat/status_c.h"
+#include "game/creatures/animal_start.h"
 #include "game/creatures/creature_body.h"
 
 namespace game {
@@ -22,32 +23,12 @@ StatusC* WeakAI::stats() {
 }
 
 void WeakAI::start() {
-    if (!attackPoint) {
-        attackPoint = gameObject().handle();
-    }
-    if (!mainModel) {
-        mainModel = gameObject().handle();
-    }
-    auto* s = getComponent<StatusC>();
+    auto* s = creatures::startAnimal(*this, "WeakAI");
     if (!s) {
-        engine::log(gameObject().name() + ": WeakAI: no StatusC; the animal stays still");
-        setEnabled(false);
         return;
     }
     stats_ = s->handle<StatusC>();
-    s->useStateMachine = useStateMachine;
-    s->mainModel = mainModel;
-    atk = s->atk;
-    matk = s->matk;
-    followState = AIState::Idle;
-    if (useStateMachine) {
-        if (!animator) {
-            if (auto* a = stateMachine(mainModel.get())) {
-                animator = a->handle<engine::Animator>();
-            }
-        }
-    } else {
-        creatures::playClip(mainModel.get(), idleAnimation);
+    if (!useStateMachine) {
         creatures::setClipLayer(mainModel.get(), hurtAnimation, kHurtLayer);
     }
 }

@@ -192,4 +192,17 @@ TEST_F(Hostile, MonsterSkillsAreTriedEveryFewSecondsOnceStarted) {
     EXPECT_TRUE(log.contains("skillSet is empty"));
 }
 
+TEST_F(Hostile, WithoutStatisticsItSaysSoAndStandsStill) {
+    LogCapture log;
+    auto& wolf = animal("Wolf", {30, 0, 0});
+    wolf.setActive(false);
+    auto& lonely = wolf.addComponent<AIsetC>();
+    wolf.setActive(true);
+    cat({30, 0, 4});
+    frames(30);
+    EXPECT_FALSE(lonely.enabled());
+    EXPECT_EQ(log.count("Wolf: AIsetC: no StatusC; the animal stays still"), 1u);
+    EXPECT_NEAR(wolf.transform().position().z, 0.0f, 1e-3f);
+}
+
 } // namespace
