@@ -33,22 +33,32 @@ void decodeFloats(const nlohmann::json& j, float* out, std::size_t n, LoadContex
     }
 }
 
-void deferObjectReference(const nlohmann::json& j, Handle<GameObject>& out, LoadContext& ctx) {
+bool deferObjectPath(
+    const nlohmann::json& j, LoadContext& ctx,
+    std::function<void(GameObject& obj, const std::string& path, LoadContext& c)> resolve) {
     if (j.is_null()) {
-        out.reset();
-        return;
+        return false;
     }
     if (!j.is_string()) {
         ctx.fail("expected an object path, got " + jsonKind(j));
     }
     std::string path = j.get<std::string>();
-    ctx.defer([&out, path](LoadContext& c) {
+    ctx.defer([path, resolve = std::move(resolve)](LoadContext& c) {
         GameObject* obj = c.findObject ? c.findObject(path) : nullptr;
         if (!obj) {
             c.fail("no object '" + path + "'");
         }
-        out = obj->handle();
+        resolve(*obj, path, c);
     });
+    return true;
+}
+
+void deferObjectReference(const nlohmann::json& j, Handle<GameObject>& out, LoadContext& ctx) {
+    const bool deferred = deferObjectPath(
+        j, ctx, [&out](GameObject& obj, const std::string&, LoadContext&) { out = obj.handle(); });
+    if (!deferred) {
+        out.reset();
+    }
 }
 
 const std::string& TemplateRef::name() const {

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 
 #include <array>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ template <class U> struct IsHandle<Handle<U>> : std::true_type { using Target = 
 
 std::string jsonKind(const nlohmann::json& j);
 void decodeFloats(const nlohmann::json& j, float* out, std::size_t n, LoadContext& ctx);
+// Reads an object path and hands `resolve` the object it names once the whole file exists;
+// false, with nothing deferred, for null (no object).
+bool deferObjectPath(
+    const nlohmann::json& j, LoadContext& ctx,
+    std::function<void(GameObject& obj, const std::string& path, LoadContext& c)> resolve);
 // Resolves a reference once the whole file exists: objects by path, components on that object.
 void deferObjectReference(const nlohmann::json& j, Handle<GameObject>& out, LoadContext& ctx);
 template <class C>
@@ -176,25 +182,17 @@ private:
 
 template <class C>
 void deferComponentReference(const nlohmann::json& j, Handle<C>& out, LoadContext& ctx) {
-    if (j.is_null()) {
+    const bool deferred =
+        deferObjectPath(j, ctx, [&out](GameObject& obj, const std::string& path, LoadContext& c) {
+            C* comp = obj.getComponent<C>();
+            if (!comp) {
+                c.fail("object '" + path + "' has no component of the field's type");
+            }
+            out = comp->template handle<C>();
+        });
+    if (!deferred) {
         out.reset();
-        return;
     }
-    if (!j.is_string()) {
-        ctx.fail("expected an object path, got " + jsonKind(j));
-    }
-    std::string path = j.get<std::string>();
-    ctx.defer([&out, path](LoadContext& c) {
-        GameObject* obj = c.findObject ? c.findObject(path) : nullptr;
-        if (!obj) {
-            c.fail("no object '" + path + "'");
-        }
-        C* comp = obj->getComponent<C>();
-        if (!comp) {
-            c.fail("object '" + path + "' has no component of the field's type");
-        }
-        out = comp->template handle<C>();
-    });
 }
 
 } // namespace engine
