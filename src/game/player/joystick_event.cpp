@@ -74,6 +74,12 @@ void JoystickEvent::sounds(bool walking, bool runningSound) {
     }
 }
 
+void JoystickEvent::gait(bool running) {
+    crossFade(running ? "Run" : "Walk");
+    sounds(!running, running);
+    (running ? Run : walk) = true;
+}
+
 void JoystickEvent::footprints(const char* state) {
     require(footprint, *this, "footprint").drawFootprint(state);
 }
@@ -103,26 +109,14 @@ void JoystickEvent::onJoystickMove(const std::string& joystick, engine::Vec2 axe
                     state->setSpeed(kLightRunSpeed);
                 }
             }
-            crossFade("Run");
-            sounds(false, true);
-            Run = true;
+            gait(true);
         } else {
-            crossFade("Walk");
-            sounds(true, false);
-            walk = true;
+            gait(false);
             footprints("Walking");
         }
         return;
     }
-    if (fast) {
-        crossFade("Run");
-        sounds(false, true);
-        Run = true;
-    } else {
-        crossFade("Walk");
-        sounds(true, false);
-        walk = true;
-    }
+    gait(fast);
     footprints("Running");
 }
 

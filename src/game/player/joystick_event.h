@@ -48,6 +48,8 @@ public:
 private:
     void crossFade(const char* clip);
     void sounds(bool walking, bool runningSound);
+    // Starts the run or the walk: its clip, its footstep sound and its flag.
+    void gait(bool running);
     void footprints(const char* state);
     engine::Task tutorialOkLater();
 
