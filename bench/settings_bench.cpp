@@ -42,41 +42,41 @@ void fill(engine::SettingsStore& store) {
     store.commit();
 }
 
-void BM_GetIntPresent(benchmark::State& state) {
+// A played game's store in a folder of its own, open.
+struct PlayedStore {
     BenchFolder folder;
-    engine::SqliteSettingsStore store(folder.file());
-    fill(store);
+    engine::SqliteSettingsStore store{folder.file()};
+    PlayedStore() { fill(store); }
+};
+
+void BM_GetIntPresent(benchmark::State& state) {
+    PlayedStore played;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(store.getInt("TotalScore"));
+        benchmark::DoNotOptimize(played.store.getInt("TotalScore"));
     }
 }
 BENCHMARK(BM_GetIntPresent);
 
 void BM_GetIntAbsent(benchmark::State& state) {
-    BenchFolder folder;
-    engine::SqliteSettingsStore store(folder.file());
-    fill(store);
+    PlayedStore played;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(store.getInt("YesSkip"));
+        benchmark::DoNotOptimize(played.store.getInt("YesSkip"));
     }
 }
 BENCHMARK(BM_GetIntAbsent);
 
 void BM_GetString(benchmark::State& state) {
-    BenchFolder folder;
-    engine::SqliteSettingsStore store(folder.file());
-    fill(store);
+    PlayedStore played;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(store.getString("Firstdate"));
+        benchmark::DoNotOptimize(played.store.getString("Firstdate"));
     }
 }
 BENCHMARK(BM_GetString);
 
 // A frame that writes 50 keys (ints and strings, new values each frame) and commits them.
 void BM_FrameOf50WritesAndCommit(benchmark::State& state) {
-    BenchFolder folder;
-    engine::SqliteSettingsStore store(folder.file());
-    fill(store);
+    PlayedStore played;
+    auto& store = played.store;
     std::vector<std::string> keys;
     for (int i = 0; i < 50; ++i) {
         keys.push_back("TempItemQty" + std::to_string(i));
