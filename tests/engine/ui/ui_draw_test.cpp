@@ -9,6 +9,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
+#include "support/offscreen_window.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +27,13 @@ struct GuiPainterBehaviour : Component {
     }
 };
 
-class UiDrawTest : public ::testing::Test {
+class UiDrawTest : public test_support::OffscreenWindowTest<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.vsync = false;
-        window_ = Window::create(options).release();
-        if (window_ != nullptr) {
-            renderer_ = Renderer::create(*window_).release();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete renderer_;
-        delete window_;
-        renderer_ = nullptr;
-        window_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(window_, nullptr) << "no GL context from the offscreen video driver";
-        ASSERT_NE(renderer_, nullptr);
+        OffscreenWindowTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         render = std::make_unique<RenderSystem>(renderer_, window_);
         world.services().provide<Input>(&input);
         render->attach(world);
@@ -88,20 +75,12 @@ protected:
         render->render();
         return renderer_->readPixels();
     }
-    static glm::ivec4 pixel(const ImageData& image, int x, int y) {
-        return glm::ivec4(glm::round(image.get(x, y) * 255.0f));
-    }
 
-    static Window* window_;
-    static Renderer* renderer_;
     World world;
     Input input;
     std::unique_ptr<RenderSystem> render;
     UiSystem ui;
 };
-
-Window* UiDrawTest::window_ = nullptr;
-Renderer* UiDrawTest::renderer_ = nullptr;
 
 const glm::ivec4 kBlack{0, 0, 0, 255};
 
