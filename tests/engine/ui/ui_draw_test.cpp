@@ -46,6 +46,9 @@ protected:
         render->textures().define("test:checker", checker, TextureOptions{false, false, false});
     }
     void TearDown() override {
+        if (!render) {
+            return; // SetUp stopped before anything was attached
+        }
         world.unloadScene();
         ui.detach(world);
         render->detach(world);
