@@ -6,6 +6,7 @@
 #include "engine/render/generate/primitives.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "support/offscreen_window.h"
 
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,27 +19,13 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-class RenderOffscreen : public ::testing::Test {
+class RenderOffscreen : public test_support::OffscreenWindowTest<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.vsync = false;
-        window_ = Window::create(options).release();
-        if (window_ != nullptr) {
-            renderer_ = Renderer::create(*window_).release();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete renderer_;
-        delete window_;
-        renderer_ = nullptr;
-        window_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(window_, nullptr) << "no GL context from the offscreen video driver";
-        ASSERT_NE(renderer_, nullptr);
+        OffscreenWindowTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         frame_.clear();
         frame_.environment = Environment::day();
         frame_.environment.fog = false;
@@ -52,22 +39,13 @@ protected:
         c.background = background;
         return c;
     }
-    // Pixel at x, y counted from the top-left, as an 8-bit colour.
-    glm::ivec4 pixel(const ImageData& image, int x, int y) const {
-        return glm::ivec4(glm::round(image.get(x, y) * 255.0f));
-    }
     ImageData draw() {
         renderer_->render(frame_);
         return renderer_->readPixels();
     }
 
-    static Window* window_;
-    static Renderer* renderer_;
     Frame frame_;
 };
-
-Window* RenderOffscreen::window_ = nullptr;
-Renderer* RenderOffscreen::renderer_ = nullptr;
 
 TEST_F(RenderOffscreen, OverlayQuadsLandOnTheirPixels) {
     frame_.cameras.push_back(flatCamera({0, 0, 0, 1}));
