@@ -2,7 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/decode.h"
-#include "engine/render/material_spec.h"
+#include "engine/render/material_look.h"
 
 #include <string>
 #include <vector>
@@ -39,7 +39,7 @@ public:
     void onDestroy() override { releaseGpu(); }
 
     std::string mesh_;
-    MaterialSpec material_;
+    MaterialLook material_;
     std::vector<PropPlacement> instances_;
     bool castShadows_ = true;
     float cellSize_ = 64.0f;

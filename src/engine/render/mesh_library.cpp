@@ -28,9 +28,9 @@ std::pair<std::string_view, int> splitArgument(std::string_view name, int fallba
     return {name.substr(0, colon), value};
 }
 
-std::optional<MeshData> modelMesh(std::string_view spec) {
-    const std::size_t slash = spec.find('/');
-    const std::string_view reference = spec.substr(0, slash);
+std::optional<MeshData> modelMesh(std::string_view name) {
+    const std::size_t slash = name.find('/');
+    const std::string_view reference = name.substr(0, slash);
     ModelLoadResult loaded = loadModel(reference);
     if (!loaded) {
         return std::nullopt;
@@ -39,7 +39,7 @@ std::optional<MeshData> modelMesh(std::string_view spec) {
     if (slash == std::string_view::npos) {
         return mergeParts(parts);
     }
-    const std::string_view part = spec.substr(slash + 1);
+    const std::string_view part = name.substr(slash + 1);
     for (const PartMesh& p : parts) {
         if (p.name == part) {
             return p.mesh;

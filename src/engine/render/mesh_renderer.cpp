@@ -20,8 +20,8 @@ PROWL_COMPONENT(MeshRenderer) {
         .op("SetMaterialIndex", &MeshRenderer::setMaterialIndex);
 }
 
-const MaterialSpec& MeshRenderer::currentMaterial() const {
-    static const MaterialSpec plain;
+const MaterialLook& MeshRenderer::currentMaterial() const {
+    static const MaterialLook plain;
     if (materials_.empty()) {
         return plain;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/render/material_spec.h"
+#include "engine/render/material_look.h"
 
 #include <string>
 #include <vector>
@@ -14,19 +14,19 @@ class MeshRenderer : public Component {
 public:
     const std::string& mesh() const { return mesh_; }
     void setMesh(std::string name) { mesh_ = std::move(name); }
-    const std::vector<MaterialSpec>& materials() const { return materials_; }
-    void setMaterials(std::vector<MaterialSpec> materials) { materials_ = std::move(materials); }
+    const std::vector<MaterialLook>& materials() const { return materials_; }
+    void setMaterials(std::vector<MaterialLook> materials) { materials_ = std::move(materials); }
     int materialIndex() const { return materialIndex_; }
     // Out-of-range indices are logged and the first material is used.
     void setMaterialIndex(int index) { materialIndex_ = index; }
     // The material in use: the selected entry, or plain white when the list is empty.
-    const MaterialSpec& currentMaterial() const;
+    const MaterialLook& currentMaterial() const;
     void setColour(const Vec4& colour);
     bool castShadows() const { return castShadows_; }
     void setCastShadows(bool on) { castShadows_ = on; }
 
     std::string mesh_;
-    std::vector<MaterialSpec> materials_;
+    std::vector<MaterialLook> materials_;
     int materialIndex_ = 0;
     bool castShadows_ = true;
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/decode.h"
-#include "engine/render/material_spec.h"
+#include "engine/render/material_look.h"
 
 #include <string>
 #include <vector>
@@ -78,7 +78,7 @@ public:
     float colliderRadius_ = 0.3f;
     float colliderHeight_ = 4.0f;
     float sink_ = 0.1f;
-    MaterialSpec material_;
+    MaterialLook material_;
     bool castShadows_ = true;
     float cellSize_ = 64.0f;
     float drawDistance_ = 0.0f;

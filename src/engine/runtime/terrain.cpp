@@ -208,7 +208,7 @@ void Terrain::buildMeshes() {
     auto& r = sheet.addComponent<MeshRenderer>();
     r.setMesh(name);
     r.setCastShadows(false);
-    MaterialSpec m;
+    MaterialLook m;
     m.colour = waterColour_;
     m.transparent = waterColour_.a < 0.999f;
     r.setMaterials({m});

@@ -19,8 +19,8 @@
 namespace engine {
 namespace {
 
-MaterialSpec spec(const Vec4& colour, bool unlit = false) {
-    MaterialSpec m;
+MaterialLook look(const Vec4& colour, bool unlit = false) {
+    MaterialLook m;
     m.colour = colour;
     m.unlit = unlit;
     return m;
@@ -82,7 +82,7 @@ TEST(RenderScene, SkinSwapPicksTheMaterialByIndex) {
     World world;
     MeshRenderer& r = world.createObject("cat").addComponent<MeshRenderer>();
     EXPECT_EQ(r.currentMaterial().colour, Vec4{1.0f}) << "no materials: plain white";
-    r.setMaterials({spec({1, 0, 0, 1}), spec({0, 1, 0, 1})});
+    r.setMaterials({look({1, 0, 0, 1}), look({0, 1, 0, 1})});
     r.setMaterialIndex(1);
     EXPECT_EQ(r.currentMaterial().colour, Vec4(0, 1, 0, 1));
     LogCapture capture;
@@ -166,7 +166,7 @@ TEST(RenderScene, ComponentsDrawThroughTheRenderSystem) {
     boxObject.transform().setPosition({0, 2, 0});
     MeshRenderer& box = boxObject.addComponent<MeshRenderer>();
     box.setMesh("box");
-    box.setMaterials({spec({1, 0, 0, 1}, true), spec({0, 0, 1, 1}, true)});
+    box.setMaterials({look({1, 0, 0, 1}, true), look({0, 0, 1, 1}, true)});
 
     InstancedProps& forest = world.createObject("Forest").addComponent<InstancedProps>();
     forest.mesh_ = "rock:2";

@@ -10,7 +10,7 @@ namespace engine {
 class TextureLibrary;
 
 // A material as scene files write it: {"colour": [r,g,b,a], "texture": "leopard:1", ...}.
-struct MaterialSpec {
+struct MaterialLook {
     Vec4 colour{1.0f};
     std::string texture;
     bool unlit = false;
@@ -18,13 +18,13 @@ struct MaterialSpec {
     bool doubleSided = false;
     Vec3 emission{0.0f};
 
-    static void describe(RecordBuilder<MaterialSpec>& r) {
-        r.field("colour", &MaterialSpec::colour)
-            .field("texture", &MaterialSpec::texture)
-            .field("unlit", &MaterialSpec::unlit)
-            .field("transparent", &MaterialSpec::transparent)
-            .field("doubleSided", &MaterialSpec::doubleSided)
-            .field("emission", &MaterialSpec::emission);
+    static void describe(RecordBuilder<MaterialLook>& r) {
+        r.field("colour", &MaterialLook::colour)
+            .field("texture", &MaterialLook::texture)
+            .field("unlit", &MaterialLook::unlit)
+            .field("transparent", &MaterialLook::transparent)
+            .field("doubleSided", &MaterialLook::doubleSided)
+            .field("emission", &MaterialLook::emission);
     }
     // Headless (no textures) resolves to the colour alone.
     Material resolve(TextureLibrary* textures) const;

@@ -1,10 +1,10 @@
-#include "engine/render/material_spec.h"
+#include "engine/render/material_look.h"
 
 #include "engine/render/texture_library.h"
 
 namespace engine {
 
-Material MaterialSpec::resolve(TextureLibrary* textures) const {
+Material MaterialLook::resolve(TextureLibrary* textures) const {
     Material m;
     m.colour = colour;
     m.texture = textures != nullptr && !texture.empty() ? textures->get(texture) : 0;
