@@ -282,4 +282,84 @@ bool sweepCapsuleTriangle(const Vec3& centre, float halfSegment, float radius, c
     return true;
 }
 
+// Two upright capsules touch when the first's centre comes within the sum of radii of a core
+// segment as long as both cores together: a ray against one upright capsule.
+bool sweepCapsuleCapsule(const Vec3& centre, float halfSegment, float radius, const Vec3& motion,
+                         const Vec3& otherCentre, float otherHalfSegment, float otherRadius,
+                         CapsuleSweepHit& hit) {
+    const float h1 = std::max(0.0f, halfSegment), h2 = std::max(0.0f, otherHalfSegment);
+    const float core = h1 + h2, reach = radius + otherRadius;
+    const Vec3 m = centre - otherCentre;
+    const Vec3& d = motion;
+    const float minApproach = 1e-4f * glm::length(d);
+    float best = 2.0f;
+    Vec3 sep(0.0f);
+    auto consider = [&](float t, const Vec3& s) {
+        if (t >= 0.0f && t <= 1.0f && t < best) {
+            best = t;
+            sep = s;
+        }
+    };
+    // Already within reach: the nearest point of the core decides.
+    const Vec3 near0(0.0f, std::clamp(m.y, -core, core), 0.0f);
+    if (glm::dot(m - near0, m - near0) <= reach * reach) {
+        consider(0.0f, m - near0);
+    } else {
+        // The side of the core.
+        const float a = d.x * d.x + d.z * d.z;
+        if (a > 1e-12f) {
+            const float b = m.x * d.x + m.z * d.z;
+            const float c = m.x * m.x + m.z * m.z - reach * reach;
+            const float disc = b * b - a * c;
+            if (disc >= 0.0f) {
+                const float t = c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / a;
+                const Vec3 at = m + d * t;
+                if (at.y >= -core && at.y <= core) {
+                    consider(t, Vec3(at.x, 0.0f, at.z));
+                }
+            }
+        }
+        // The rounded ends.
+        const float aa = glm::dot(d, d);
+        if (aa > 1e-12f) {
+            for (float end : {-core, core}) {
+                const Vec3 e(0.0f, end, 0.0f);
+                const Vec3 w = m - e;
+                const float b = glm::dot(w, d);
+                const float c = glm::dot(w, w) - reach * reach;
+                const float disc = b * b - aa * c;
+                if (disc < 0.0f) {
+                    continue;
+                }
+                const float t = c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / aa;
+                const Vec3 at = m + d * t;
+                if ((end > 0.0f && at.y >= core) || (end < 0.0f && at.y <= -core) || core == 0.0f) {
+                    consider(t, at - e);
+                }
+            }
+        }
+    }
+    if (best > 1.0f || best > hit.t) {
+        return false;
+    }
+    const float len = glm::length(sep);
+    if (len < 1e-7f) {
+        return false;
+    }
+    const Vec3 n = sep / len;
+    // Only what the capsule moves into stops it.
+    if (glm::dot(n, d) >= -minApproach) {
+        return false;
+    }
+    // The contact on the other capsule: its surface where the two cores overlap in height.
+    const float y = centre.y + d.y * best;
+    const float lo = std::max(y - h1, otherCentre.y - h2),
+                hi = std::min(y + h1, otherCentre.y + h2);
+    const float at = std::clamp(0.5f * (lo + hi), otherCentre.y - h2, otherCentre.y + h2);
+    hit.t = best;
+    hit.normal = n;
+    hit.point = Vec3(otherCentre.x, at, otherCentre.z) + n * otherRadius;
+    return true;
+}
+
 } // namespace engine

@@ -24,6 +24,12 @@ bool sweepCapsuleTriangle(const Vec3& centre, float halfSegment, float radius, c
 bool sweepCapsuleTriangle(const Vec3& centre, float halfSegment, float radius, const Vec3& motion,
                           const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal,
                           CapsuleSweepHit& hit);
+// An upright capsule moved by `motion` against another upright capsule standing still (centre,
+// half segment, radius), with the same rules as the triangle sweep. Capsules whose cores share an
+// axis have no defined contact normal: callers leave those to Bullet.
+bool sweepCapsuleCapsule(const Vec3& centre, float halfSegment, float radius, const Vec3& motion,
+                         const Vec3& otherCentre, float otherHalfSegment, float otherRadius,
+                         CapsuleSweepHit& hit);
 // Unit normal of a-b-c, or zero when it has no area.
 Vec3 triangleNormal(const Vec3& a, const Vec3& b, const Vec3& c);
 

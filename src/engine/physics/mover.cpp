@@ -53,10 +53,43 @@ struct NearTriangle {
 
 // What one move can touch, gathered once per move from the broadphase: convex bodies are swept
 // with Bullet, terrain and mesh triangles with the closed-form capsule sweep.
+// An upright capsule near the mover (another mover, a standing capsule collider), swept against
+// in closed form rather than by Bullet's general convex cast.
+struct UprightCapsule {
+    const Body* body;
+    Vec3 centre;
+    float halfSegment;
+    float radius;
+};
+
 struct Nearby {
     std::vector<const Body*> convex;
     std::vector<NearTriangle> triangles;
+    std::vector<UprightCapsule> capsules; // one per convex body; body null for other shapes
 };
+
+UprightCapsule uprightCapsule(const Body& b) {
+    const btCollisionObject& o = *b.object;
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) {
+        return {nullptr, Vec3(0.0f), 0.0f, 0.0f};
+    }
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+    const btTransform& xf = o.getWorldTransform();
+    if (capsule->getUpAxis() != 1 || xf.getBasis().getColumn(1).y() < 1.0f - 1e-6f) {
+        return {nullptr, Vec3(0.0f), 0.0f, 0.0f};
+    }
+    return {&b, fromBt(xf.getOrigin()), capsule->getHalfHeight(), capsule->getRadius()};
+}
+
+// Capsules on one axis have no contact normal of their own; Bullet settles those.
+bool coaxial(const UprightCapsule& c, const Vec3& from, const Vec3& to) {
+    auto offAxis = [&](const Vec3& p) {
+        const float x = p.x - c.centre.x, z = p.z - c.centre.z;
+        return x * x + z * z > 1e-8f;
+    };
+    return !offAxis(from) || !offAxis(to);
+}
 
 struct TriangleCollect : btTriangleCallback {
     TriangleCollect(const btTransform& xf, const Body* body, std::vector<NearTriangle>& out)
@@ -120,6 +153,7 @@ void gather(const PhysicsWorld::Impl& impl, const Body& self, const btVector3& l
             const btVector3& hi, Nearby& out) {
     out.convex.clear();
     out.triangles.clear();
+    out.capsules.clear();
     thread_local std::vector<const Body*> concave;
     concave.clear();
     impl.nearby(fromBt(lo), fromBt(hi), [&](const Body& b) {
@@ -129,7 +163,12 @@ void gather(const PhysicsWorld::Impl& impl, const Body& self, const btVector3& l
         }
         using K = ShapeDesc::Kind;
         bool isConcave = b.desc.kind == K::HeightField || b.desc.kind == K::Mesh;
-        (isConcave ? concave : out.convex).push_back(&b);
+        if (isConcave) {
+            concave.push_back(&b);
+        } else {
+            out.convex.push_back(&b);
+            out.capsules.push_back(uprightCapsule(b));
+        }
     });
     for (const Body* b : concave) {
         const btCollisionObject& o = *b->object;
@@ -188,12 +227,19 @@ struct Solver {
             b(btQuaternion::getIdentity(), from + delta);
         SweepCallback cb(from, from + delta);
         auto* shape = static_cast<btConvexShape*>(body.object->getCollisionShape());
-        for (const Body* other : nearby.convex) {
+        thread_local std::vector<const UprightCapsule*> capsules;
+        capsules.clear();
+        for (std::size_t i = 0; i < nearby.convex.size(); ++i) {
+            const Body* other = nearby.convex[i];
             if (other == skip) {
                 continue;
             }
             const btBroadphaseProxy* proxy = other->object->getBroadphaseHandle();
             if (!boxesOverlap(lo, hi, fromBt(proxy->m_aabbMin), fromBt(proxy->m_aabbMax))) {
+                continue;
+            }
+            if (const UprightCapsule& c = nearby.capsules[i]; c.body && !coaxial(c, start, end)) {
+                capsules.push_back(&c);
                 continue;
             }
             btCollisionObject* o = other->object.get();
@@ -202,12 +248,18 @@ struct Solver {
         }
         CapsuleSweepHit hit;
         hit.t = cb.hasHit() ? cb.m_closestHitFraction : 1.0f;
-        const NearTriangle* touched = nullptr;
+        const Body* touched = nullptr;
         const Vec3 motion = fromBt(delta);
+        for (const UprightCapsule* c : capsules) {
+            if (sweepCapsuleCapsule(start, h, m.radius, motion, c->centre, c->halfSegment,
+                                    c->radius, hit)) {
+                touched = c->body;
+            }
+        }
         for (const NearTriangle& t : nearby.triangles) {
             if (t.body != skip && boxesOverlap(lo, hi, t.lo, t.hi) &&
                 sweepCapsuleTriangle(start, h, m.radius, motion, t.a, t.b, t.c, t.normal, hit)) {
-                touched = &t;
+                touched = t.body;
             }
         }
         if (touched) {
@@ -215,7 +267,7 @@ struct Solver {
             s.fraction = hit.t;
             s.normal = toBt(hit.normal);
             s.point = toBt(hit.point);
-            s.object = touched->body->object.get();
+            s.object = touched->object.get();
         } else if (cb.hasHit()) {
             s.hit = true;
             s.fraction = cb.m_closestHitFraction;

@@ -137,3 +137,93 @@ TEST(CapsuleSweep, TouchingCountsOnlyWhenMovingIn) {
 }
 
 } // namespace
+
+namespace {
+
+// Gap between two upright capsules: their cores are parallel, so it is the horizontal distance
+// and the vertical gap between the cores, less both radii.
+float capsuleGap(const Vec3& a, float ha, float ra, const Vec3& b, float hb, float rb) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    const float dy = std::max(0.0f, std::abs(a.y - b.y) - ha - hb);
+    return std::sqrt(dx * dx + dz * dz + dy * dy) - ra - rb;
+}
+
+} // namespace
+
+TEST(CapsuleCapsuleSweep, MatchesAPlainSearchOnRandomCases) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    int hits = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Vec3 centre(u(rng) * 3, u(rng) * 2, u(rng) * 3);
+        const Vec3 motion(u(rng) * 3, u(rng) * 2, u(rng) * 3);
+        const Vec3 other(u(rng) * 2, u(rng) * 1.5f, u(rng) * 2);
+        const float h1 = 0.5f + 0.5f * u(rng), r1 = 0.45f + 0.1f * u(rng);
+        const float h2 = 0.5f + 0.5f * u(rng), r2 = 0.45f + 0.1f * u(rng);
+        auto gap = [&](float t) { return capsuleGap(centre + motion * t, h1, r1, other, h2, r2); };
+        if (gap(0.0f) <= 0.0f) {
+            continue; // starting inside is covered by the table below
+        }
+        // The gap is convex in time: find its lowest point, then the first touch before it.
+        float lo = 0.0f, hi = 1.0f;
+        for (int k = 0; k < 100; ++k) {
+            const float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            (gap(m1) < gap(m2) ? hi : lo) = gap(m1) < gap(m2) ? m2 : m1;
+        }
+        const float lowest = 0.5f * (lo + hi);
+        CapsuleSweepHit hit;
+        const bool got = sweepCapsuleCapsule(centre, h1, r1, motion, other, h2, r2, hit);
+        if (gap(lowest) > 1e-4f) {
+            EXPECT_FALSE(got) << i;
+            continue;
+        }
+        if (gap(lowest) > -1e-4f) {
+            continue; // a graze: either answer is fair
+        }
+        float a = 0.0f, b = lowest;
+        for (int k = 0; k < 60; ++k) {
+            const float m = 0.5f * (a + b);
+            (gap(m) > 0.0f ? a : b) = m;
+        }
+        ASSERT_TRUE(got) << i;
+        ++hits;
+        EXPECT_NEAR(hit.t, a, 1e-3f) << i;
+        // The contact lies on the other capsule's surface and the normal points back at the mover.
+        EXPECT_NEAR(capsuleGap(hit.point, 0.0f, 0.0f, other, h2, r2), 0.0f, 1e-3f) << i;
+        EXPECT_LT(glm::dot(hit.normal, motion), 0.0f) << i;
+        EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-4f) << i;
+    }
+    EXPECT_GT(hits, 100);
+}
+
+TEST(CapsuleCapsuleSweep, TouchingCountsOnlyWhenMovingIn) {
+    struct Case {
+        Vec3 centre, motion;
+        bool hit;
+        Vec3 normal;
+    };
+    // The other capsule stands at the origin; both have half segment 0.5 and radius 0.5.
+    const Case cases[] = {
+        {{0.9f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.0f}, true, {1, 0, 0}}, // side, pushing in
+        {{0.9f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, false, {}},        // side, leaving
+        {{0.9f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.5f}, false, {}},        // side, sliding past
+        {{0.0f, 1.9f, 0.3f},
+         {0.0f, -0.5f, 0.0f},
+         true,
+         {0, 0.9487f, 0.3162f}},                                    // on its top, pressing
+        {{0.0f, 1.9f, 0.3f}, {0.0f, 0.5f, 0.0f}, false, {}},        // on top, lifting off
+        {{3.0f, 0.0f, 0.0f}, {-2.5f, 0.0f, 0.0f}, true, {1, 0, 0}}, // reaches it at t = 0.8
+        {{3.0f, 0.0f, 0.0f}, {-1.9f, 0.0f, 0.0f}, false, {}},       // stops short
+    };
+    for (const auto& c : cases) {
+        CapsuleSweepHit hit;
+        const bool got =
+            sweepCapsuleCapsule(c.centre, 0.5f, 0.5f, c.motion, Vec3(0.0f), 0.5f, 0.5f, hit);
+        EXPECT_EQ(got, c.hit) << c.centre.x << "," << c.centre.y << " by " << c.motion.x;
+        if (got && c.hit) {
+            EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-3f);
+            EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-3f);
+            EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-3f);
+        }
+    }
+}
