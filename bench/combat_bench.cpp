@@ -4,6 +4,7 @@
 // combat cost a frame (physics, the clock and everything else are in both). "spacing" is the
 // distance between neighbours: 12 is a valley like the level's (groups of a few animals), 3 packs
 // every animal round the cat, the worst case, where each move sweeps against many neighbours.
+// BM_AiCombat reports the AI and combat share directly, with its cost per animal.
 
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
@@ -17,7 +18,9 @@
 #include "game/creatures/ai_set_c.h"
 #include "game/creatures/weak_ai.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -138,6 +141,40 @@ void BM_CombatFrame(benchmark::State& state) {
 BENCHMARK(BM_CombatFrame)
     ->ArgNames({"animals", "ai", "spacing"})
     ->ArgsProduct({{100, 200, 400, 800}, {0, 1}, {12, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+// What AI and combat alone cost a frame: the same fight with and without them, stepped in turn so
+// both see the same load on a shared machine, timed frame by frame (setup is outside the timing).
+// "ai_combat_ms" is the difference; "us_per_animal" stays flat when the cost grows linearly.
+void BM_AiCombat(benchmark::State& state) {
+    const int animals = static_cast<int>(state.range(0));
+    const auto spacing = static_cast<float>(state.range(1));
+    Arena fighting(animals, true, spacing);
+    Arena still(animals, false, spacing);
+    using Clock = std::chrono::steady_clock;
+    double withAi = 0.0;
+    double without = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        fighting.frame();
+        const auto t1 = Clock::now();
+        still.frame();
+        const auto t2 = Clock::now();
+        withAi += std::chrono::duration<double>(t1 - t0).count();
+        without += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const double cost = std::max(0.0, withAi - without) / frames;
+    state.counters["frame_ms"] = withAi / frames * 1e3;
+    state.counters["ai_combat_ms"] = cost * 1e3;
+    state.counters["us_per_animal"] = cost * 1e6 / animals;
+    state.counters["objects"] = static_cast<double>(fighting.world.objectCount());
+}
+BENCHMARK(BM_AiCombat)
+    ->ArgNames({"animals", "spacing"})
+    ->ArgsProduct({{100, 200, 400, 800}, {12, 3}})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
