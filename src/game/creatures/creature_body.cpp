@@ -29,12 +29,16 @@ engine::NavMeshAgent* placedAgent(engine::GameObject& animal) {
 
 namespace {
 
-engine::CharacterMover* freeMover(engine::GameObject& animal) {
-    auto* mover = animal.getComponent<engine::CharacterMover>();
+// A mover with a body that no placed agent steers; `mover` is the animal's own, looked up once.
+engine::CharacterMover* freeMover(engine::GameObject& animal, engine::CharacterMover* mover) {
     if (!mover || !mover->enabled() || !mover->body() || placedAgent(animal)) {
         return nullptr;
     }
     return mover;
+}
+
+engine::CharacterMover* freeMover(engine::GameObject& animal) {
+    return freeMover(animal, animal.getComponent<engine::CharacterMover>());
 }
 
 // Only when there is ground to land on: an animal placed over nothing stays put.
@@ -51,7 +55,7 @@ void moveBy(engine::GameObject& animal, const engine::Vec3& motion, float dt) {
         mover && mover->enabled() && mover->body()) {
         engine::Vec3 step = motion;
         // One sweep a frame: the pull that keeps it on the ground rides along with the move.
-        if (freeMover(animal)) {
+        if (freeMover(animal, mover)) {
             if (mover->isGrounded()) {
                 step.y -= kStickSpeed * dt;
             } else if (groundBelow(animal)) {
