@@ -235,9 +235,11 @@ TEST(Contact, OnlyOpposingSidesCount) {
         auto& target = animal(level, "Target", c.target, {3, 0, 4});
         target.maxHealth = 120;
         auto& bite = volume(level, c.shooter, &attacker, {0, 0, 0});
+        // A volume that hits is removed at the end of the frame: only its handle may be read then.
+        const auto biteHandle = bite.handle();
         bite.contact(target.gameObject());
         level.frame();
-        EXPECT_EQ(bite.destroyed(), c.counts);
+        EXPECT_EQ(biteHandle.get() == nullptr, c.counts);
         EXPECT_EQ(target.health < 100, c.counts);
         EXPECT_EQ(countNamed(level, "DamagePopup(Clone)"), c.counts ? 1 : 0);
         EXPECT_EQ(countNamed(level, "HitEffect(Clone)"), c.counts ? 1 : 0);
@@ -265,11 +267,12 @@ TEST(Contact, AnEvadedHitStillShowsFlinchesAndEndsTheVolume) {
     auto& target = animal(level, "Target", "Enemy", {0, 0, 2});
     target.dodge = true;
     auto& bite = volume(level, "Player", nullptr, {0, 0, 0});
+    const auto biteHandle = bite.handle();
     bite.contact(target.gameObject());
-    level.frame();
     EXPECT_EQ(bite.popDamage, "Evaded");
+    level.frame();
     EXPECT_EQ(target.health, 100);
-    EXPECT_TRUE(bite.destroyed());
+    EXPECT_EQ(biteHandle.get(), nullptr);
     EXPECT_EQ(countNamed(level, "DamagePopup(Clone)"), 1);
     EXPECT_EQ(countNamed(level, "HitEffect(Clone)"), 1);
     EXPECT_EQ(target.getComponent<FlinchEar>()->heard.size(), 1u);
