@@ -19,6 +19,9 @@ namespace app {
 
 namespace {
 
+// Taken while the program starts, before main: start-up is timed from here.
+const auto processStart = std::chrono::steady_clock::now();
+
 std::filesystem::path contentRoot(const Options& options) {
     if (!options.contentRoot.empty()) {
         return options.contentRoot;
@@ -137,6 +140,13 @@ int Application::run() {
         }
         if (!runtime.frame(dt)) {
             break;
+        }
+        if (frame == 0 && runtime.window()) {
+            runtime.render().finish();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - processStart)
+                                .count();
+            engine::log("first frame drawn after " + std::to_string(ms) + " ms");
         }
     }
     return 0;

@@ -181,6 +181,12 @@ void RenderSystem::present() {
     }
 }
 
+void RenderSystem::finish() {
+    if (renderer_ != nullptr) {
+        renderer_->finish();
+    }
+}
+
 bool RenderSystem::handleEvent(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
         requestScreenshot(screenshotFileName(screenshotFolder_));

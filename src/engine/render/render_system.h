@@ -35,6 +35,8 @@ public:
     // a requested screenshot, then empties the overlay and lines for the next frame.
     void render();
     void present();
+    // Waits for the GPU to finish the frames presented so far (start-up timing).
+    void finish();
 
     // The UI's drawing list for this frame, in drawable pixels unless its size is changed.
     Overlay& overlay() { return frame_.overlay; }

@@ -75,6 +75,8 @@ public:
     // Draws the frame and puts it on screen. Skipped while the window is minimised.
     void render(const Frame& frame);
     void present();
+    // Blocks until everything submitted so far is drawn.
+    void finish();
     const RenderStats& stats() const { return stats_; }
     glm::ivec2 targetSize() const { return targetSize_; }
 

@@ -596,6 +596,10 @@ void Renderer::render(const Frame& frame) {
     stats_.submitMilliseconds = since();
 }
 
+void Renderer::finish() {
+    glFinish();
+}
+
 void Renderer::present() {
     if (!window_.minimised()) {
         window_.swapBuffers();
