@@ -1,8 +1,11 @@
 #include "game/story/cutscene_manager.h"
 
+#include "engine/core/math.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "game/state/require.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -38,12 +41,21 @@ void CutsceneManager::update() {
         return;
     }
     auto& actor = require(entry().actor, *this, "actor");
-    transform().lookAt(actor.transform().position());
-    transform().translate(engine::kForward * (speed * world().time().deltaTime));
+    const engine::Vec3 at = actor.transform().position();
+    const float gap = glm::distance(transform().position(), at);
+    if (gap > 1e-4f) {
+        transform().lookAt(at);
+    }
+    const float step = std::min(speed * world().time().deltaTime, gap - stopDistance);
+    if (step > 0.0f) {
+        transform().translate(engine::kForward * step);
+    }
 }
 
 PROWL_COMPONENT(CutsceneManager) {
-    t.field("scene", &CutsceneManager::scene).field("speed", &CutsceneManager::speed);
+    t.field("scene", &CutsceneManager::scene)
+        .field("speed", &CutsceneManager::speed)
+        .field("stopDistance", &CutsceneManager::stopDistance);
 }
 
 } // namespace game

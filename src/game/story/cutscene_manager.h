@@ -21,6 +21,9 @@ public:
 
     std::vector<Scenes> scene;
     float speed = 0.0f;
+    // The flight closes in no nearer than this to the actor's point, so a start point authored
+    // too close for the flight's length never puts the camera inside the actor.
+    float stopDistance = 6.0f;
     bool started = false;
     int questNo = 0;
 
