@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -144,25 +144,31 @@ BENCHMARK(BM_CombatFrame)
     ->Unit(benchmark::kMillisecond);
 
 // What AI and combat alone cost a frame: the same fight with and without them, stepped in turn so
-// both see the same load on a shared machine, timed frame by frame (setup is outside the timing).
+// both see the same load on a shared machine, timed frame by frame in thread CPU time (setup is
+// outside the timing).
 // "ai_combat_ms" is the difference; "us_per_animal" stays flat when the cost grows linearly.
 void BM_AiCombat(benchmark::State& state) {
     const int animals = static_cast<int>(state.range(0));
     const auto spacing = static_cast<float>(state.range(1));
     Arena fighting(animals, true, spacing);
     Arena still(animals, false, spacing);
-    using Clock = std::chrono::steady_clock;
+    // The thread's own CPU time: other builders on the machine do not count against either world.
+    auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    };
     double withAi = 0.0;
     double without = 0.0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = now();
         fighting.frame();
-        const auto t1 = Clock::now();
+        const double t1 = now();
         still.frame();
-        const auto t2 = Clock::now();
-        withAi += std::chrono::duration<double>(t1 - t0).count();
-        without += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        const double t2 = now();
+        withAi += t1 - t0;
+        without += t2 - t1;
+        state.SetIterationTime(t1 - t0);
     }
     const double frames = static_cast<double>(state.iterations());
     const double cost = std::max(0.0, withAi - without) / frames;

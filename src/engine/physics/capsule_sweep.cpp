@@ -362,4 +362,121 @@ bool sweepCapsuleCapsule(const Vec3& centre, float halfSegment, float radius, co
     return true;
 }
 
+namespace {
+
+// First time in [0, 1] the point p + t d enters the box [-e, e], or a value above 1.
+float enterBox(const Vec3& p, const Vec3& d, const Vec3& e) {
+    float lo = 0.0f, hi = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (p[i] < -e[i] || p[i] > e[i]) {
+                return 2.0f;
+            }
+            continue;
+        }
+        float t0 = (-e[i] - p[i]) / d[i], t1 = (e[i] - p[i]) / d[i];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        if (lo > hi) {
+            return 2.0f;
+        }
+    }
+    return lo;
+}
+
+// First time the point enters a ball of radius r round c, or a value above 1.
+float enterBall(const Vec3& p, const Vec3& d, const Vec3& c, float r) {
+    const Vec3 m = p - c;
+    const float a = glm::dot(d, d), b = glm::dot(m, d), k = glm::dot(m, m) - r * r;
+    const float disc = b * b - a * k;
+    if (a < 1e-12f || disc < 0.0f) {
+        return 2.0f;
+    }
+    const float t = (-b - std::sqrt(disc)) / a;
+    return t >= 0.0f ? t : 2.0f;
+}
+
+// First time the point enters the cylinder of radius r round the box edge along `axis` whose
+// other two coordinates are `at`, within the edge's length.
+float enterEdge(const Vec3& p, const Vec3& d, int axis, const Vec3& at, float length, float r) {
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    const float mx = p[i] - at[i], mz = p[j] - at[j];
+    const float a = d[i] * d[i] + d[j] * d[j], b = mx * d[i] + mz * d[j];
+    const float k = mx * mx + mz * mz - r * r;
+    const float disc = b * b - a * k;
+    if (a < 1e-12f || disc < 0.0f) {
+        return 2.0f;
+    }
+    const float t = (-b - std::sqrt(disc)) / a;
+    const float along = p[axis] + d[axis] * t;
+    return t >= 0.0f && along >= -length && along <= length ? t : 2.0f;
+}
+
+} // namespace
+
+// In the box's frame the capsule's core stays upright, so it touches the box when its centre comes
+// within the radius of the box grown by the half segment up and down: the earliest entry into
+// that rounded box is the earliest over its pieces (the box grown along each axis, the edges'
+// cylinders, the corners' balls).
+std::optional<bool> sweepCapsuleBox(const Vec3& centre, float halfSegment, float radius,
+                                    const Vec3& motion, const Vec3& boxCentre, const Quat& turn,
+                                    const Vec3& half, CapsuleSweepHit& hit) {
+    const float h = std::max(0.0f, halfSegment);
+    const Quat back = glm::inverse(turn);
+    const Vec3 p = back * (centre - boxCentre);
+    const Vec3 d = back * motion;
+    const Vec3 e(half.x, half.y + h, half.z);
+    const Vec3 in0 = glm::clamp(p, -e, e);
+    float t = 2.0f;
+    if (glm::dot(p - in0, p - in0) <= radius * radius) {
+        if (glm::dot(p - in0, p - in0) < 1e-12f) {
+            return std::nullopt;
+        }
+        t = 0.0f;
+    } else {
+        for (int axis = 0; axis < 3; ++axis) {
+            Vec3 grown = e;
+            grown[axis] += radius;
+            t = std::min(t, enterBox(p, d, grown));
+            const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+            for (float si : {-1.0f, 1.0f}) {
+                for (float sj : {-1.0f, 1.0f}) {
+                    Vec3 at(0.0f);
+                    at[i] = si * e[i];
+                    at[j] = sj * e[j];
+                    t = std::min(t, enterEdge(p, d, axis, at, e[axis], radius));
+                }
+            }
+        }
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 corner(c & 1 ? e.x : -e.x, c & 2 ? e.y : -e.y, c & 4 ? e.z : -e.z);
+            t = std::min(t, enterBall(p, d, corner, radius));
+        }
+    }
+    if (t > 1.0f || t > hit.t) {
+        return false;
+    }
+    const Vec3 q = p + d * t;
+    const Vec3 nearest = glm::clamp(q, -e, e);
+    const float len = glm::length(q - nearest);
+    if (len < 1e-7f) {
+        return std::nullopt;
+    }
+    const Vec3 n = (q - nearest) / len;
+    // Only what the capsule moves into stops it.
+    if (glm::dot(n, d) >= -1e-4f * glm::length(d)) {
+        return false;
+    }
+    // The contact on the box: where the core's height range meets the box's, else its nearer face.
+    const float lo = std::max(q.y - h, -half.y), hi = std::min(q.y + h, half.y);
+    const float y = std::clamp(0.5f * (lo + hi), -half.y, half.y);
+    hit.t = t;
+    hit.normal = turn * n;
+    hit.point = boxCentre + turn * Vec3(nearest.x, y, nearest.z);
+    return true;
+}
+
 } // namespace engine

@@ -5,6 +5,8 @@
 
 #include "engine/core/math.h"
 
+#include <optional>
+
 namespace engine {
 
 struct CapsuleSweepHit {
@@ -30,6 +32,12 @@ bool sweepCapsuleTriangle(const Vec3& centre, float halfSegment, float radius, c
 bool sweepCapsuleCapsule(const Vec3& centre, float halfSegment, float radius, const Vec3& motion,
                          const Vec3& otherCentre, float otherHalfSegment, float otherRadius,
                          CapsuleSweepHit& hit);
+// An upright capsule moved by `motion` against a box standing upright (turned about the vertical
+// only): `turn` and `boxCentre` place it, `half` are its half extents. True and `hit` as for the
+// triangle sweep; nothing when the capsule's centre starts inside the box, which Bullet settles.
+std::optional<bool> sweepCapsuleBox(const Vec3& centre, float halfSegment, float radius,
+                                    const Vec3& motion, const Vec3& boxCentre, const Quat& turn,
+                                    const Vec3& half, CapsuleSweepHit& hit);
 // Unit normal of a-b-c, or zero when it has no area.
 Vec3 triangleNormal(const Vec3& a, const Vec3& b, const Vec3& c);
 

@@ -62,11 +62,32 @@ struct UprightCapsule {
     float radius;
 };
 
+// A box standing upright (turned about the vertical only), swept against in closed form too.
+struct UprightBox {
+    const Body* body;
+    Vec3 centre;
+    Quat turn;
+    Vec3 half;
+};
+
 struct Nearby {
     std::vector<const Body*> convex;
     std::vector<NearTriangle> triangles;
     std::vector<UprightCapsule> capsules; // one per convex body; body null for other shapes
+    std::vector<UprightBox> boxes;        // one per convex body; body null for other shapes
 };
+
+UprightBox uprightBox(const Body& b) {
+    const btCollisionObject& o = *b.object;
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& xf = o.getWorldTransform();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+        xf.getBasis().getColumn(1).y() < 1.0f - 1e-6f) {
+        return {nullptr, Vec3(0.0f), Quat(1, 0, 0, 0), Vec3(0.0f)};
+    }
+    return {&b, fromBt(xf.getOrigin()), fromBt(xf.getRotation()),
+            fromBt(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin())};
+}
 
 UprightCapsule uprightCapsule(const Body& b) {
     const btCollisionObject& o = *b.object;
@@ -154,6 +175,7 @@ void gather(const PhysicsWorld::Impl& impl, const Body& self, const btVector3& l
     out.convex.clear();
     out.triangles.clear();
     out.capsules.clear();
+    out.boxes.clear();
     thread_local std::vector<const Body*> concave;
     concave.clear();
     impl.nearby(fromBt(lo), fromBt(hi), [&](const Body& b) {
@@ -168,6 +190,7 @@ void gather(const PhysicsWorld::Impl& impl, const Body& self, const btVector3& l
         } else {
             out.convex.push_back(&b);
             out.capsules.push_back(uprightCapsule(b));
+            out.boxes.push_back(uprightBox(b));
         }
     });
     for (const Body* b : concave) {
@@ -229,6 +252,8 @@ struct Solver {
         auto* shape = static_cast<btConvexShape*>(body.object->getCollisionShape());
         thread_local std::vector<const UprightCapsule*> capsules;
         capsules.clear();
+        thread_local std::vector<const UprightBox*> boxes;
+        boxes.clear();
         for (std::size_t i = 0; i < nearby.convex.size(); ++i) {
             const Body* other = nearby.convex[i];
             if (other == skip) {
@@ -242,6 +267,10 @@ struct Solver {
                 capsules.push_back(&c);
                 continue;
             }
+            if (const UprightBox& box = nearby.boxes[i]; box.body) {
+                boxes.push_back(&box);
+                continue;
+            }
             btCollisionObject* o = other->object.get();
             btCollisionWorld::objectQuerySingle(shape, a, b, o, o->getCollisionShape(),
                                                 o->getWorldTransform(), cb, 0.0f);
@@ -250,6 +279,22 @@ struct Solver {
         hit.t = cb.hasHit() ? cb.m_closestHitFraction : 1.0f;
         const Body* touched = nullptr;
         const Vec3 motion = fromBt(delta);
+        for (const UprightBox* box : boxes) {
+            const auto got =
+                sweepCapsuleBox(start, h, m.radius, motion, box->centre, box->turn, box->half, hit);
+            if (!got) {
+                // Starting with its centre inside the box: Bullet's cast settles that.
+                btCollisionObject* o = box->body->object.get();
+                btCollisionWorld::objectQuerySingle(shape, a, b, o, o->getCollisionShape(),
+                                                    o->getWorldTransform(), cb, 0.0f);
+                if (cb.hasHit() && cb.m_closestHitFraction < hit.t) {
+                    hit.t = cb.m_closestHitFraction;
+                    touched = nullptr;
+                }
+            } else if (*got) {
+                touched = box->body;
+            }
+        }
         for (const UprightCapsule* c : capsules) {
             if (sweepCapsuleCapsule(start, h, m.radius, motion, c->centre, c->halfSegment,
                                     c->radius, hit)) {

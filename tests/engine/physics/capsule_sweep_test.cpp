@@ -227,3 +227,78 @@ TEST(CapsuleCapsuleSweep, TouchingCountsOnlyWhenMovingIn) {
         }
     }
 }
+
+TEST(CapsuleBoxSweep, MatchesAPlainSearchOnRandomCases) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    int hits = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Vec3 centre(u(rng) * 4, u(rng) * 3, u(rng) * 4);
+        const Vec3 motion(u(rng) * 4, u(rng) * 3, u(rng) * 4);
+        const Vec3 box(u(rng), u(rng), u(rng));
+        const Vec3 half(1.0f + 0.8f * u(rng), 0.5f + 0.4f * u(rng), 1.0f + 0.8f * u(rng));
+        const Quat turn = engine::angleAxis(u(rng) * 180.0f, engine::kUp);
+        const float h = 0.5f + 0.4f * u(rng), r = 0.45f + 0.1f * u(rng);
+        // In the box's frame: the capsule centre's distance to the box grown by the half segment.
+        auto gap = [&](float t) {
+            const Vec3 p = glm::inverse(turn) * (centre + motion * t - box);
+            const Vec3 e(half.x, half.y + h, half.z);
+            return glm::length(p - glm::clamp(p, -e, e)) - r;
+        };
+        if (gap(0.0f) <= 0.0f) {
+            continue;
+        }
+        float lo = 0.0f, hi = 1.0f;
+        for (int k = 0; k < 100; ++k) {
+            const float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            (gap(m1) < gap(m2) ? hi : lo) = gap(m1) < gap(m2) ? m2 : m1;
+        }
+        const float lowest = 0.5f * (lo + hi);
+        CapsuleSweepHit hit;
+        const auto got = sweepCapsuleBox(centre, h, r, motion, box, turn, half, hit);
+        ASSERT_TRUE(got.has_value()) << i;
+        if (gap(lowest) > 1e-4f) {
+            EXPECT_FALSE(*got) << i;
+            continue;
+        }
+        if (gap(lowest) > -1e-4f) {
+            continue;
+        }
+        float a = 0.0f, b = lowest;
+        for (int k = 0; k < 60; ++k) {
+            const float m = 0.5f * (a + b);
+            (gap(m) > 0.0f ? a : b) = m;
+        }
+        ASSERT_TRUE(*got) << i;
+        ++hits;
+        EXPECT_NEAR(hit.t, a, 1e-3f) << i;
+        EXPECT_LT(glm::dot(hit.normal, motion), 0.0f) << i;
+        EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-4f) << i;
+        // The contact lies on the box.
+        const Vec3 local = glm::inverse(turn) * (hit.point - box);
+        EXPECT_LT(glm::length(local - glm::clamp(local, -half, half)), 1e-3f) << i;
+    }
+    EXPECT_GT(hits, 100);
+}
+
+TEST(CapsuleBoxSweep, WallContactIsBesideTheCoreAndLeavingIsFree) {
+    // A wall face at x = 2; the capsule (half segment 0.5, radius 0.5) stands beside it.
+    const Vec3 wall(2.5f, 0.0f, 0.0f), half(0.5f, 2.0f, 5.0f);
+    const Quat none(1, 0, 0, 0);
+    CapsuleSweepHit hit;
+    auto got =
+        sweepCapsuleBox({0.0f, 0.0f, 0.0f}, 0.5f, 0.5f, {3.0f, 0.0f, 0.0f}, wall, none, half, hit);
+    ASSERT_TRUE(got && *got);
+    EXPECT_NEAR(hit.t, 0.5f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(hit.point.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f); // level with the capsule's middle, not an end
+    CapsuleSweepHit away;
+    got = sweepCapsuleBox({1.5f, 0.0f, 0.0f}, 0.5f, 0.5f, {-1.0f, 0.0f, 0.0f}, wall, none, half,
+                          away);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(*got);
+    // Centre inside the box: left to the general cast.
+    EXPECT_FALSE(
+        sweepCapsuleBox(wall, 0.5f, 0.5f, {1.0f, 0.0f, 0.0f}, wall, none, half, away).has_value());
+}
