@@ -183,9 +183,11 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const View
         const Mat4& model = o->transform().localToWorld();
         if (viewer.pixelsPerMetre > 0.0f) {
             // Eyes, noses and claws far off are under a pixel: not worth their triangles.
-            const float scale = glm::length(Vec3{model[0]});
-            const float distance = glm::distance(viewer.eye, Vec3{model[3]});
-            if (p.radius * scale * viewer.pixelsPerMetre < 0.6f * distance) {
+            // Compared squared (both sides are lengths), which saves two roots per part.
+            const Vec3 axis{model[0]};
+            const Vec3 away = viewer.eye - Vec3{model[3]};
+            const float size = p.radius * viewer.pixelsPerMetre;
+            if (size * size * glm::dot(axis, axis) < 0.36f * glm::dot(away, away)) {
                 continue;
             }
         }
