@@ -54,8 +54,12 @@ void GUIFunctions::showInfoBox(const std::string& statement, int quest) {
     if (auto* ads = service<engine::Advertising>(*this, "advertising")) {
         ads->showBanner();
     }
-    auto& box = require(infoBox, *this, "infoBox").gameObject();
+    auto& background = require(infoBox, *this, "infoBox");
+    auto& box = background.gameObject();
     box.setActive(true);
+    // A later cutscene wait hides the interface while the box is still open, and that hiding
+    // switches off the box's own background as its mark; the box being shown is not hidden.
+    background.setEnabled(true);
     if (auto* text = box.getComponentInChildren<engine::Text>(true)) {
         text->text = statement;
     }
