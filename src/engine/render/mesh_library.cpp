@@ -125,7 +125,7 @@ void MeshLibrary::setRenderer(Renderer* renderer) {
 }
 
 MeshLibrary::Entry& MeshLibrary::entry(std::string_view name) {
-    auto it = entries_.find(std::string(name));
+    auto it = entries_.find(name);
     if (it != entries_.end()) {
         return it->second;
     }
@@ -184,7 +184,7 @@ void MeshLibrary::remove(const std::string& name) {
 }
 
 bool MeshLibrary::contains(std::string_view name) const {
-    const auto it = entries_.find(std::string(name));
+    const auto it = entries_.find(name);
     return it != entries_.end() && !it->second.failed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/generate/mesh_data.h"
+#include "engine/render/name_map.h"
 #include "engine/render/render_types.h"
 
 #include <memory>
@@ -48,7 +49,7 @@ private:
 
     Renderer* renderer_ = nullptr;
     std::uint64_t generation_ = 1;
-    std::unordered_map<std::string, Entry> entries_;
+    NameMap<Entry> entries_;
 };
 
 // Builds a named mesh without caching; nullopt (no log) when the name means nothing.

@@ -76,7 +76,7 @@ TextureId TextureLibrary::get(std::string_view name) {
     if (name.empty() || name == "white" || renderer_ == nullptr) {
         return 0;
     }
-    auto it = entries_.find(std::string(name));
+    auto it = entries_.find(name);
     if (it != entries_.end()) {
         return it->second.id;
     }

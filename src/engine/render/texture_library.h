@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/name_map.h"
 #include "engine/render/renderer.h"
 
 #include <string>
@@ -30,7 +31,7 @@ private:
         bool failed = false;
     };
     Renderer* renderer_ = nullptr;
-    std::unordered_map<std::string, Entry> entries_;
+    NameMap<Entry> entries_;
 };
 
 } // namespace engine
