@@ -12,7 +12,7 @@ namespace game {
 
 void LocalAdvertising::showBanner() {
     if (!banner_) {
-        engine::log("Advert: banner (local placeholder)");
+        engine::log("Advert: banner (no advert network here)");
     }
     banner_ = true;
 }
@@ -23,12 +23,12 @@ void LocalAdvertising::hideBanner() {
 
 void LocalAdvertising::showInterstitial() {
     ++interstitials_;
-    engine::log("Advert: interstitial (local placeholder)");
+    engine::log("Advert: interstitial (no advert network here)");
 }
 
 void LocalAdvertising::showRewardedVideo() {
     ++rewarded_;
-    engine::log("Advert: rewarded video (local placeholder), completed");
+    engine::log("Advert: rewarded video (no advert network here), completed");
     onRewardedVideoCompleted(store_);
 }
 

@@ -14,7 +14,7 @@ class World;
 namespace game {
 
 // The advertising chain on a machine without an advert network: every request is answered by
-// a local placeholder, and a rewarded video counts as watched at once, so the skip and the
+// logging it, and a rewarded video counts as watched at once, so the skip and the
 // free coins work as they would after a real video.
 class LocalAdvertising : public engine::Advertising {
 public:
