@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // The capsule is the set of points within `radius` of its core segment. Sweeping it against a
 // triangle, the first touch is between one of these feature pairs: a segment end's sphere and the
@@ -12,6 +13,20 @@
 namespace engine {
 
 namespace {
+
+// When a point moving along t in 0..1 first comes within reach: the smaller root of
+// a·t² + 2b·t + c = 0, where a is the squared speed, b the approach and c the squared gap less
+// the squared reach (c ≤ 0: already within reach at 0). None when it never gets there.
+std::optional<float> entryTime(float a, float b, float c) {
+    if (a < 1e-12f) {
+        return std::nullopt;
+    }
+    const float disc = b * b - a * c;
+    if (disc < 0.0f) {
+        return std::nullopt;
+    }
+    return c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / a;
+}
 
 struct Sweeper {
     Vec3 d;  // motion
@@ -42,14 +57,11 @@ struct Sweeper {
         float a = glm::dot(v, v);
         float b = glm::dot(m, v);
         float c = glm::dot(m, m) - r * r;
-        if (a < 1e-12f) {
+        const auto entry = entryTime(a, b, c);
+        if (!entry) {
             return;
         }
-        float disc = b * b - a * c;
-        if (disc < 0.0f) {
-            return;
-        }
-        float t = c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / a;
+        const float t = *entry;
         if (t > best.t) {
             return;
         }
@@ -74,14 +86,11 @@ struct Sweeper {
         float a = glm::dot(vp, vp);
         float b = glm::dot(wp, vp);
         float c = glm::dot(wp, wp) - r * r;
-        if (a < 1e-12f) {
+        const auto entry = entryTime(a, b, c);
+        if (!entry) {
             return;
         }
-        float disc = b * b - a * c;
-        if (disc < 0.0f) {
-            return;
-        }
-        float t = c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / a;
+        const float t = *entry;
         if (t > best.t) {
             return;
         }
@@ -106,16 +115,13 @@ struct Sweeper {
         // Relative to the capsule the corner moves by -d.
         float vx = -d.x, vz = -d.z;
         float a = vx * vx + vz * vz;
-        if (a < 1e-12f) {
-            return;
-        }
         float b = v.x * vx + v.z * vz;
         float c = v.x * v.x + v.z * v.z - r * r;
-        float disc = b * b - a * c;
-        if (disc < 0.0f) {
+        const auto entry = entryTime(a, b, c);
+        if (!entry) {
             return;
         }
-        float t = c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / a;
+        const float t = *entry;
         if (t > best.t) {
             return;
         }
@@ -306,17 +312,11 @@ bool sweepCapsuleCapsule(const Vec3& centre, float halfSegment, float radius, co
         consider(0.0f, m - near0);
     } else {
         // The side of the core.
-        const float a = d.x * d.x + d.z * d.z;
-        if (a > 1e-12f) {
-            const float b = m.x * d.x + m.z * d.z;
-            const float c = m.x * m.x + m.z * m.z - reach * reach;
-            const float disc = b * b - a * c;
-            if (disc >= 0.0f) {
-                const float t = c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / a;
-                const Vec3 at = m + d * t;
-                if (at.y >= -core && at.y <= core) {
-                    consider(t, Vec3(at.x, 0.0f, at.z));
-                }
+        if (const auto t = entryTime(d.x * d.x + d.z * d.z, m.x * d.x + m.z * d.z,
+                                     m.x * m.x + m.z * m.z - reach * reach)) {
+            const Vec3 at = m + d * *t;
+            if (at.y >= -core && at.y <= core) {
+                consider(*t, Vec3(at.x, 0.0f, at.z));
             }
         }
         // The rounded ends.
@@ -325,13 +325,11 @@ bool sweepCapsuleCapsule(const Vec3& centre, float halfSegment, float radius, co
             for (float end : {-core, core}) {
                 const Vec3 e(0.0f, end, 0.0f);
                 const Vec3 w = m - e;
-                const float b = glm::dot(w, d);
-                const float c = glm::dot(w, w) - reach * reach;
-                const float disc = b * b - aa * c;
-                if (disc < 0.0f) {
+                const auto entry = entryTime(aa, glm::dot(w, d), glm::dot(w, w) - reach * reach);
+                if (!entry) {
                     continue;
                 }
-                const float t = c <= 0.0f ? 0.0f : (-b - std::sqrt(disc)) / aa;
+                const float t = *entry;
                 const Vec3 at = m + d * t;
                 if ((end > 0.0f && at.y >= core) || (end < 0.0f && at.y <= -core) || core == 0.0f) {
                     consider(t, at - e);
