@@ -62,6 +62,21 @@ std::string startScene(const Options& options, const engine::ContentLibrary& con
     return options.scene;
 }
 
+std::string millisecondsSinceStart(std::chrono::steady_clock::time_point at) {
+    return std::to_string(
+        std::chrono::duration_cast<std::chrono::milliseconds>(at - processStart).count());
+}
+
+void logStartUp(const engine::Runtime& runtime, const std::string& scene) {
+    if (const auto drawn = runtime.firstDrawn()) {
+        engine::log("first frame drawn after " + millisecondsSinceStart(*drawn) +
+                    " ms (the loading screen)");
+    }
+    if (const auto shown = runtime.firstSceneDrawn()) {
+        engine::log("scene '" + scene + "' drawn after " + millisecondsSinceStart(*shown) + " ms");
+    }
+}
+
 } // namespace
 
 struct Application::Parts {
@@ -117,7 +132,7 @@ int Application::run() {
     runtime.world().random().reseed(seed);
 
     const std::string scene = startScene(options_, runtime.content());
-    if (!runtime.scenes().loadNow(scene)) {
+    if (!runtime.loadScene(scene)) {
         std::fprintf(stderr, "prowl: the scene '%s' could not be loaded (see above)\n",
                      scene.c_str());
         return 1;
@@ -141,12 +156,8 @@ int Application::run() {
         if (!runtime.frame(dt)) {
             break;
         }
-        if (frame == 0 && runtime.window()) {
-            runtime.render().finish();
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - processStart)
-                                .count();
-            engine::log("first frame drawn after " + std::to_string(ms) + " ms");
+        if (frame == 0) {
+            logStartUp(runtime, scene);
         }
     }
     return 0;

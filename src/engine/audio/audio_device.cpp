@@ -42,11 +42,9 @@ bool AudioDevice::open(Mixer& mixer) {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
+        // The subsystem stays up until close(): shutting SDL's ALSA backend down waits out its
+        // device-watch thread's sleep, a tenth of a second at start-up for nothing.
         log(std::string("Audio: no output device (") + SDL_GetError() + "), running silent");
-        if (ownsSubsystem_) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            ownsSubsystem_ = false;
-        }
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);

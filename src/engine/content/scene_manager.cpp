@@ -30,11 +30,17 @@ int SceneManager::buildIndexOf(const std::string& scene) {
     return it == order.end() ? -1 : static_cast<int>(it - order.begin());
 }
 
-bool SceneManager::loadNow(const std::string& scene) {
-    return load(scene, false);
+bool SceneManager::loadNow(const std::string& scene, const std::function<void(float)>& progress) {
+    return load(scene, false, progress);
 }
 
-bool SceneManager::load(const std::string& scene, bool additive) {
+bool SceneManager::load(const std::string& scene, bool additive,
+                        const std::function<void(float)>& progress) {
+    const auto report = [&progress](float done) {
+        if (progress) {
+            progress(done);
+        }
+    };
     StagedScene staged;
     try {
         staged = content_.stageScene(world_, scene);
@@ -42,11 +48,13 @@ bool SceneManager::load(const std::string& scene, bool additive) {
         log(std::string("Scene '") + scene + "' not loaded: " + e.what());
         return false;
     }
+    report(0.3f);
     if (!additive) {
         world_.unloadScene();
         active_ = scene;
     }
     content_.commit(world_, staged);
+    report(0.8f);
     for (System* s : world_.systems()) {
         s->sceneLoaded(world_);
     }

@@ -3,6 +3,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/system.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +34,8 @@ public:
     static int buildIndexOf(const std::string& scene);
 
     // Replaces the current scene right away; false (logged) when the scene cannot be loaded.
-    bool loadNow(const std::string& scene);
+    // `progress`, when given, hears how far the load has come (0..1) between its steps.
+    bool loadNow(const std::string& scene, const std::function<void(float)>& progress = {});
     // Replaces the current scene at the end of this frame.
     void loadScene(const std::string& scene);
     void loadScene(int buildIndex);
@@ -47,7 +49,8 @@ public:
     void afterUpdate(World& world, float dt) override;
 
 private:
-    bool load(const std::string& scene, bool additive);
+    bool load(const std::string& scene, bool additive,
+              const std::function<void(float)>& progress = {});
     void scheduleEndOfFrame(const std::string& scene, bool additive);
 
     World& world_;

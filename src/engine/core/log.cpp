@@ -11,6 +11,7 @@ Log& Log::instance() {
 }
 
 void Log::write(std::string_view line) {
+    const std::lock_guard lock(mutex_);
     lines_.emplace_back(line);
     // A long run must not grow without bound; tests capture far fewer lines than this.
     if (lines_.size() > 200000) {
@@ -25,14 +26,32 @@ bool Log::contains(std::string_view text) const {
     return count(text) > 0;
 }
 
+std::size_t Log::size() const {
+    const std::lock_guard lock(mutex_);
+    return lines_.size();
+}
+
+std::vector<std::string> Log::linesFrom(std::size_t first) const {
+    const std::lock_guard lock(mutex_);
+    if (first >= lines_.size()) {
+        return {};
+    }
+    return {lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.end()};
+}
+
+void Log::clear() {
+    const std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
 std::size_t Log::count(std::string_view text) const {
+    const std::lock_guard lock(mutex_);
     return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const auto& l) {
         return l.find(text) != std::string::npos;
     }));
 }
 
-LogCapture::LogCapture()
-    : first_(Log::instance().lines().size()), previousEcho_(Log::instance().echo()) {
+LogCapture::LogCapture() : first_(Log::instance().size()), previousEcho_(Log::instance().echo()) {
     Log::instance().setEcho(false);
 }
 
@@ -41,11 +60,7 @@ LogCapture::~LogCapture() {
 }
 
 std::vector<std::string> LogCapture::lines() const {
-    const auto& all = Log::instance().lines();
-    if (first_ >= all.size()) {
-        return {};
-    }
-    return {all.begin() + static_cast<std::ptrdiff_t>(first_), all.end()};
+    return Log::instance().linesFrom(first_);
 }
 
 bool LogCapture::contains(std::string_view text) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,17 +14,21 @@ class Log {
 public:
     static Log& instance();
 
+    // Safe from any thread: loading workers report too.
     void write(std::string_view line);
-    const std::vector<std::string>& lines() const { return lines_; }
+    std::size_t size() const;
+    // The lines from `first` on.
+    std::vector<std::string> linesFrom(std::size_t first) const;
     bool contains(std::string_view text) const;
     std::size_t count(std::string_view text) const;
-    void clear() { lines_.clear(); }
+    void clear();
     void setEcho(bool echo) { echo_ = echo; }
     bool echo() const { return echo_; }
 
 private:
+    mutable std::mutex mutex_;
     std::vector<std::string> lines_;
-    bool echo_ = true;
+    std::atomic<bool> echo_ = true;
 };
 
 inline void log(std::string_view line) {

@@ -109,19 +109,15 @@ std::unique_ptr<Renderer> Renderer::create(Window& window) {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
 
-    glGenVertexArrays(1, &g.overlayVao);
-    glGenBuffers(1, &g.overlayBuffer);
-    glBindVertexArray(g.overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.overlayBuffer);
-    static_assert(sizeof(OverlayVertex) == 8 * sizeof(float));
-    for (GLuint a = 0; a < 3; ++a) {
-        glEnableVertexAttribArray(a);
-    }
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
-                          reinterpret_cast<void*>(2 * sizeof(float)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
-                          reinterpret_cast<void*>(4 * sizeof(float)));
+    Impl::makeOverlayArray(g.overlayVao, g.overlayBuffer);
+    // The frame target drawn over the whole window, in overlay units of 1 x 1; the target's
+    // first row is the picture's bottom.
+    Impl::makeOverlayArray(g.presentVao, g.presentBuffer);
+    const Vec4 opaque{1.0f};
+    const OverlayVertex screen[] = {{{0, 0}, {0, 1}, opaque}, {{1, 0}, {1, 1}, opaque},
+                                    {{0, 1}, {0, 0}, opaque}, {{1, 0}, {1, 1}, opaque},
+                                    {{1, 1}, {1, 0}, opaque}, {{0, 1}, {0, 0}, opaque}};
+    glBufferData(GL_ARRAY_BUFFER, sizeof(screen), screen, GL_STATIC_DRAW);
     glBindVertexArray(0);
     return r;
 }
@@ -137,15 +133,33 @@ Renderer::~Renderer() {
     for (std::size_t i = 0; i < g.instances.size(); ++i) {
         destroyInstanceBuffer(static_cast<InstanceBufferId>(i + 1));
     }
-    const GLuint buffers[] = {g.streamBuffer, g.particleBuffer, g.lineBuffer, g.overlayBuffer};
-    glDeleteBuffers(4, buffers);
-    const GLuint arrays[] = {g.emptyVao, g.particleVao, g.lineVao, g.overlayVao};
-    glDeleteVertexArrays(4, arrays);
+    const GLuint buffers[] = {g.streamBuffer, g.particleBuffer, g.lineBuffer, g.overlayBuffer,
+                              g.presentBuffer};
+    glDeleteBuffers(5, buffers);
+    const GLuint arrays[] = {g.emptyVao, g.particleVao, g.lineVao, g.overlayVao, g.presentVao};
+    glDeleteVertexArrays(5, arrays);
     const GLuint textures[] = {g.white, g.targetColour, g.shadowMap};
     glDeleteTextures(3, textures);
     glDeleteRenderbuffers(1, &g.targetDepth);
     const GLuint fbos[] = {g.targetFbo, g.shadowFbo};
     glDeleteFramebuffers(2, fbos);
+}
+
+// Leaves the new array and buffer bound.
+void Renderer::Impl::makeOverlayArray(GLuint& vao, GLuint& buffer) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &buffer);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    static_assert(sizeof(OverlayVertex) == 8 * sizeof(float));
+    for (GLuint a = 0; a < 3; ++a) {
+        glEnableVertexAttribArray(a);
+    }
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
 }
 
 bool Renderer::Impl::buildShaders() {

@@ -325,7 +325,10 @@ void Renderer::render(const Frame& frame) {
         return;
     }
     g.ensureTarget(size);
-    g.ensureShadowMap();
+    if (!frame.cameras.empty()) {
+        // Only what a camera draws samples the sun's depth; a loading screen needs none.
+        g.ensureShadowMap();
+    }
     targetSize_ = size;
 
     const Environment& env = frame.environment;
@@ -587,13 +590,28 @@ void Renderer::render(const Frame& frame) {
         }
         glDisable(GL_SCISSOR_TEST);
     }
+    g.showTarget(size);
     glBindVertexArray(0);
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.targetFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats_.submitMilliseconds = since();
+}
+
+// The target goes to the window as one textured quad with the overlay's program rather than a
+// framebuffer blit, which a software GL compiles a program of its own for on first use (tens
+// of milliseconds at start-up).
+void Renderer::Impl::showTarget(const glm::ivec2& size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    overlay.use();
+    overlay.set("uSize", Vec2{1.0f});
+    overlay.set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targetColour);
+    glBindVertexArray(presentVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
 void Renderer::finish() {

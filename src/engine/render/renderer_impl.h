@@ -78,6 +78,8 @@ struct Renderer::Impl {
     GLuint overlayVao = 0;
     GLuint overlayBuffer = 0;
     std::size_t overlayCapacity = 0;
+    GLuint presentVao = 0;
+    GLuint presentBuffer = 0;
 
     GLuint targetFbo = 0;
     GLuint targetColour = 0;
@@ -111,6 +113,8 @@ struct Renderer::Impl {
     }
 
     bool buildShaders();
+    static void makeOverlayArray(GLuint& vao, GLuint& buffer);
+    void showTarget(const glm::ivec2& size);
     void ensureTarget(const glm::ivec2& size);
     void ensureShadowMap();
     void bindInstances(const GpuMesh& mesh, GLuint buffer, std::size_t first) const;

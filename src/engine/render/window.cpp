@@ -81,7 +81,22 @@ Window::~Window() {
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
+    if (gamepads_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::watchGamepads() {
+    if (gamepads_) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        log(std::string("Window: no gamepad support: ") + SDL_GetError());
+        return false;
+    }
+    gamepads_ = true;
+    return true;
 }
 
 bool Window::pumpEvents(const EventHandler& handler) {

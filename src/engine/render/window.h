@@ -47,6 +47,10 @@ public:
     void toggleFullscreen() { setFullscreen(!fullscreen_); }
     void setTitle(const std::string& title);
 
+    // Starts SDL's game-controller events (pads already plugged in arrive as "added"); false
+    // with a log line when the system has none. Kept apart so the first frame need not wait.
+    bool watchGamepads();
+
     void swapBuffers();
     bool isGles() const { return gles_; }
     const std::string& videoDriver() const { return driver_; }
@@ -61,6 +65,7 @@ private:
     bool fullscreen_ = false;
     bool minimisedFlag_ = false;
     bool gles_ = false;
+    bool gamepads_ = false;
     std::string driver_;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/runtime/boot_screen.h"
 #include "engine/runtime/physics_nav_source.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_commit_system.h"
@@ -32,6 +33,12 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
         settings_ = ownSettings_.get();
     }
     world_.services().provide<SettingsStore>(settings_);
+    ui_ = std::make_unique<UiSystem>();
+    if (options_.window) {
+        // The fonts bake on a worker while the window opens; the loading screen's title needs
+        // them.
+        ui_->painter().fonts().preload();
+    }
 
     if (options_.window) {
         WindowOptions w;
@@ -76,8 +83,14 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
     if (!window_) {
         render_->setScreenSize({options_.width, options_.height});
     }
-    ui_ = std::make_unique<UiSystem>();
     ui_->attach(world_);
+    if (window_) {
+        boot_ = std::make_unique<BootScreen>(*renderer_, *window_, ui_->painter());
+        boot_->show(0.0f);
+        renderer_->finish();
+        firstDrawn_ = std::chrono::steady_clock::now();
+        window_->watchGamepads();
+    }
     commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
     world_.addSystem(commit_.get());
     controls_ = std::make_unique<VirtualControls>();
@@ -105,6 +118,13 @@ Runtime::~Runtime() {
     navigation_->uninstall(world_);
     animation_->detach(world_);
     physics_->detach(world_);
+}
+
+bool Runtime::loadScene(const std::string& scene) {
+    if (!boot_) {
+        return scenes_->loadNow(scene);
+    }
+    return scenes_->loadNow(scene, [this](float progress) { boot_->show(progress); });
 }
 
 bool Runtime::frame(float dt) {
@@ -151,6 +171,12 @@ bool Runtime::frame(float dt) {
         ui_->drawGui(world_);
         render_->render();
         render_->present();
+        if (boot_) {
+            // The scene is on screen: the loading screen's work is done.
+            boot_.reset();
+            renderer_->finish();
+            firstSceneDrawn_ = std::chrono::steady_clock::now();
+        }
     }
     return true;
 }

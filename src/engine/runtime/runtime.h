@@ -2,14 +2,17 @@
 
 #include "engine/core/world.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
 
 class AnimationSystem;
 class AudioSystem;
+class BootScreen;
 class ContentLibrary;
 class Input;
 class NavigationSystem;
@@ -62,9 +65,20 @@ public:
     // False when a window was asked for and none could be made (logged).
     bool windowOk() const { return !options_.window || static_cast<bool>(window_); }
 
+    // Replaces the current scene right away (false, logged, when it cannot be loaded). Before the
+    // first scene is drawn, the loading screen's bar follows the load.
+    bool loadScene(const std::string& scene);
+
     // One frame: window events into input, the world's step, then drawing. False once the
     // window has been closed.
     bool frame(float dt);
+
+    // When the window first showed a finished frame (the loading screen), and when it first
+    // showed a scene; empty without a window or before it happened.
+    std::optional<std::chrono::steady_clock::time_point> firstDrawn() const { return firstDrawn_; }
+    std::optional<std::chrono::steady_clock::time_point> firstSceneDrawn() const {
+        return firstSceneDrawn_;
+    }
 
 private:
     RuntimeOptions options_;
@@ -86,6 +100,9 @@ private:
     std::unique_ptr<TouchGestures> touches_;
     std::unique_ptr<ContentLibrary> content_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<BootScreen> boot_;
+    std::optional<std::chrono::steady_clock::time_point> firstDrawn_;
+    std::optional<std::chrono::steady_clock::time_point> firstSceneDrawn_;
     bool debugLines_ = false;
 };
 

@@ -63,7 +63,29 @@ const Font::Glyph& Font::glyph(char32_t codePoint) const {
     return glyphs_[codePoint - kFirst];
 }
 
+FontSet::~FontSet() {
+    awaitPreload();
+}
+
+void FontSet::preload() {
+    if (preloading_.valid() || regularTried_ || boldTried_) {
+        return;
+    }
+    regularTried_ = boldTried_ = true;
+    preloading_ = std::async(std::launch::async, [this] {
+        regular_.load(kRegularPath);
+        bold_.load(kBoldPath);
+    });
+}
+
+void FontSet::awaitPreload() {
+    if (preloading_.valid()) {
+        preloading_.get();
+    }
+}
+
 const Font& FontSet::regular() {
+    awaitPreload();
     if (!regularTried_) {
         regularTried_ = true;
         regular_.load(kRegularPath);
@@ -72,6 +94,7 @@ const Font& FontSet::regular() {
 }
 
 const Font& FontSet::bold() {
+    awaitPreload();
     if (!boldTried_) {
         boldTried_ = true;
         if (!bold_.load(kBoldPath)) {

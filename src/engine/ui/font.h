@@ -6,6 +6,7 @@
 #include "engine/ui/widgets.h"
 
 #include <array>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,16 +47,27 @@ private:
     ImageData atlas_;
 };
 
-// DejaVu Sans regular and bold from the system's font folder, loaded on first use.
+// DejaVu Sans regular and bold from the system's font folder, loaded on first use or, after
+// preload(), on a worker thread while the game starts.
 class FontSet {
 public:
+    FontSet() = default;
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    // Reads and bakes both faces in the background; the first use waits for them.
+    void preload();
     const Font& regular();
     const Font& bold();
     const Font& get(bool boldFace) { return boldFace ? bold() : regular(); }
 
 private:
+    void awaitPreload();
+
     Font regular_, bold_;
     bool regularTried_ = false, boldTried_ = false;
+    std::future<void> preloading_;
 };
 
 struct GlyphQuad {

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -203,6 +204,23 @@ TEST_F(SceneLoadingTest, MalformedFilesAreRefusedWithWhereAndWhy) {
         EXPECT_NE(world.find("title"), nullptr) << "the current scene stays: " << c.text;
     }
     EXPECT_EQ(library->checkAll().size(), 1u);
+}
+
+// A loading screen's bar follows a load made right away: rising, and short of full until the
+// scene is drawn; a load that fails moves it not at all.
+TEST_F(SceneLoadingTest, ImmediateLoadReportsRisingProgress) {
+    std::vector<float> seen;
+    const auto record = [&seen](float p) { seen.push_back(p); };
+    ASSERT_TRUE(scenes->loadNow("Level", record));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen.front(), 0.0f);
+    EXPECT_LT(seen.back(), 1.0f);
+    seen.clear();
+    LogCapture quiet;
+    EXPECT_FALSE(scenes->loadNow("Nowhere", record));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_NE(world.find("Deer"), nullptr) << "the failed load left the scene as it was";
 }
 
 TEST_F(SceneLoadingTest, UnknownSceneIsLoggedNotFatal) {

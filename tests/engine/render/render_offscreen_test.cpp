@@ -8,6 +8,7 @@
 #include "engine/render/window.h"
 #include "support/offscreen_window.h"
 
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -78,6 +79,29 @@ TEST_F(RenderOffscreen, OverlayQuadsLandOnTheirPixels) {
     const glm::ivec4 grey = pixel(image, 210, 30);
     EXPECT_NEAR(grey.r, 128, 2);
     EXPECT_EQ(pixel(image, 5, 170), glm::ivec4(0, 0, 0, 255));
+}
+
+// What the window itself is given, not the renderer's own target: the same picture, the same way
+// up (the window's back buffer, read before it is shown).
+TEST_F(RenderOffscreen, WindowShowsTheTargetTheRightWayUp) {
+    frame_.cameras.push_back(flatCamera({0, 0, 0, 1}));
+    frame_.overlay.quad({0, 0, 40, 20}, {1, 0, 0, 1});     // top-left: red
+    frame_.overlay.quad({280, 160, 40, 20}, {0, 0, 1, 1}); // bottom-right: blue
+    const ImageData target = draw();
+    std::vector<std::uint8_t> window(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    // GL rows run bottom-up.
+    const auto windowPixel = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+        return glm::ivec4(window[i], window[i + 1], window[i + 2], window[i + 3]);
+    };
+    for (const auto& [x, y] : {std::pair{10, 5}, {300, 170}, {160, 90}}) {
+        EXPECT_EQ(windowPixel(x, y), pixel(target, x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(windowPixel(10, 5), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(windowPixel(300, 170), glm::ivec4(0, 0, 255, 255));
 }
 
 TEST_F(RenderOffscreen, OverlayClipAndTexture) {
