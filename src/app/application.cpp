@@ -62,21 +62,6 @@ std::string startScene(const Options& options, const engine::ContentLibrary& con
     return options.scene;
 }
 
-std::string millisecondsSinceStart(std::chrono::steady_clock::time_point at) {
-    return std::to_string(
-        std::chrono::duration_cast<std::chrono::milliseconds>(at - processStart).count());
-}
-
-void logStartUp(const engine::Runtime& runtime, const std::string& scene) {
-    if (const auto drawn = runtime.firstDrawn()) {
-        engine::log("first frame drawn after " + millisecondsSinceStart(*drawn) +
-                    " ms (the loading screen)");
-    }
-    if (const auto shown = runtime.firstSceneDrawn()) {
-        engine::log("scene '" + scene + "' drawn after " + millisecondsSinceStart(*shown) + " ms");
-    }
-}
-
 } // namespace
 
 struct Application::Parts {
@@ -114,6 +99,7 @@ int Application::run() {
     ro.fullscreen = options_.fullscreen;
     ro.contentRoot = contentRoot(options_);
     ro.settings = p.settings.get();
+    ro.startedAt = processStart;
     p.runtime = std::make_unique<engine::Runtime>(ro);
     auto& runtime = *p.runtime;
     // Adverts and analytics are local on this platform; events go next to the settings file.
@@ -155,9 +141,6 @@ int Application::run() {
         }
         if (!runtime.frame(dt)) {
             break;
-        }
-        if (frame == 0) {
-            logStartUp(runtime, scene);
         }
     }
     return 0;

@@ -89,6 +89,7 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
         boot_->show(0.0f);
         renderer_->finish();
         firstDrawn_ = std::chrono::steady_clock::now();
+        logSinceStart("first frame drawn", *firstDrawn_);
         window_->watchGamepads();
     }
     commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
@@ -118,6 +119,15 @@ Runtime::~Runtime() {
     navigation_->uninstall(world_);
     animation_->detach(world_);
     physics_->detach(world_);
+}
+
+void Runtime::logSinceStart(const std::string& what,
+                            std::chrono::steady_clock::time_point at) const {
+    if (options_.startedAt) {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(at - *options_.startedAt);
+        log(what + " after " + std::to_string(ms.count()) + " ms");
+    }
 }
 
 bool Runtime::loadScene(const std::string& scene) {
@@ -176,6 +186,7 @@ bool Runtime::frame(float dt) {
             boot_.reset();
             renderer_->finish();
             firstSceneDrawn_ = std::chrono::steady_clock::now();
+            logSinceStart("scene '" + scenes_->activeScene() + "' drawn", *firstSceneDrawn_);
         }
     }
     return true;

@@ -37,6 +37,8 @@ struct RuntimeOptions {
     std::filesystem::path contentRoot = PROWL_CONTENT_DIR;
     // Not owned; an in-memory store is used when none is given.
     SettingsStore* settings = nullptr;
+    // When the program started: the first frames are logged against it as they go up.
+    std::optional<std::chrono::steady_clock::time_point> startedAt;
 };
 
 // One running game: the world with every engine system it needs, the content, and (when asked
@@ -81,6 +83,8 @@ public:
     }
 
 private:
+    void logSinceStart(const std::string& what, std::chrono::steady_clock::time_point at) const;
+
     RuntimeOptions options_;
     World world_;
     std::unique_ptr<SettingsStore> ownSettings_;
