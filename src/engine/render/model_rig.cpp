@@ -149,6 +149,10 @@ void ModelRig::build() {
     if (skin_ >= skinCount()) {
         skin_ = skinCount() > 0 ? 0 : -1;
     }
+    if (render != nullptr && skin_ >= 0) {
+        // Painted on a worker while the rest of the scene loads; the first draw only uploads it.
+        render->textures().prefetch(layout_->skinTextures[static_cast<std::size_t>(skin_)]);
+    }
     // Clips bound before the parts existed find them now.
     if (auto* animation = getComponent<Animation>()) {
         animation->rebind();

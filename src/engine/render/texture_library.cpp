@@ -6,37 +6,36 @@
 #include "engine/render/generate/model_description.h"
 #include "engine/render/generate/skins.h"
 
+#include <functional>
 #include <optional>
 
 namespace engine {
 
 namespace {
 
-std::optional<ImageData> namedImage(std::string_view name) {
+using Painter = std::function<ImageData()>;
+
+// How to paint a named texture. Names are read (and model files loaded) here, on the calling
+// thread; the painter itself touches nothing shared, so it may run on any thread.
+std::optional<Painter> painterFor(std::string_view name) {
     if (name.starts_with("leopard:")) {
         const std::string_view index = name.substr(8);
         if (index.size() == 1 && index[0] >= '0' && index[0] < '0' + kLeopardSkins) {
-            return makeLeopardSkin(index[0] - '0');
+            return [skin = index[0] - '0'] { return makeLeopardSkin(skin); };
         }
         return std::nullopt;
     }
     if (name.starts_with("icon:")) {
+        static const NameMap<IconShape> shapes{{"circle", IconShape::Circle},
+                                               {"rounded", IconShape::RoundedRect},
+                                               {"paw", IconShape::PawPrint},
+                                               {"star", IconShape::Star}};
+        const auto shape = shapes.find(name.substr(5));
+        if (shape == shapes.end()) {
+            return std::nullopt;
+        }
         // White, so UI images tint them to any colour.
-        const std::string_view shape = name.substr(5);
-        const Vec4 white{1.0f};
-        if (shape == "circle") {
-            return makeIcon(IconShape::Circle, 128, white);
-        }
-        if (shape == "rounded") {
-            return makeIcon(IconShape::RoundedRect, 128, white);
-        }
-        if (shape == "paw") {
-            return makeIcon(IconShape::PawPrint, 128, white);
-        }
-        if (shape == "star") {
-            return makeIcon(IconShape::Star, 128, white);
-        }
-        return std::nullopt;
+        return [shape = shape->second] { return makeIcon(shape, 128, Vec4{1.0f}); };
     }
     if (name.starts_with("skin:")) {
         const std::string_view rest = name.substr(5);
@@ -50,7 +49,7 @@ std::optional<ImageData> namedImage(std::string_view name) {
         }
         for (const SkinDescription& skin : loaded.model->skins) {
             if (skin.name == rest.substr(colon + 1)) {
-                return makeSkin(skin);
+                return [skin] { return makeSkin(skin); };
             }
         }
     }
@@ -69,6 +68,7 @@ void TextureLibrary::setRenderer(Renderer* renderer) {
         }
     }
     entries_.clear();
+    painting_.clear();
     renderer_ = renderer;
 }
 
@@ -81,14 +81,26 @@ TextureId TextureLibrary::get(std::string_view name) {
         return it->second.id;
     }
     Entry e;
-    if (std::optional<ImageData> image = namedImage(name)) {
-        e.id = renderer_->createTexture(*image);
+    if (auto painting = painting_.find(name); painting != painting_.end()) {
+        e.id = renderer_->createTexture(painting->second.get());
+        painting_.erase(painting);
+    } else if (std::optional<Painter> paint = painterFor(name)) {
+        e.id = renderer_->createTexture((*paint)());
     }
     if (e.id == 0) {
         log("TextureLibrary: no texture named '" + std::string(name) + "'");
         e.failed = true;
     }
     return entries_.emplace(std::string(name), e).first->second.id;
+}
+
+void TextureLibrary::prefetch(std::string_view name) {
+    if (renderer_ == nullptr || entries_.contains(name) || painting_.contains(name)) {
+        return;
+    }
+    if (std::optional<Painter> paint = painterFor(name)) {
+        painting_.emplace(std::string(name), std::async(std::launch::async, std::move(*paint)));
+    }
 }
 
 void TextureLibrary::define(const std::string& name, const ImageData& image,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/render/generate/image_data.h"
 #include "engine/render/name_map.h"
 #include "engine/render/renderer.h"
 
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +23,9 @@ public:
 
     // The GPU texture for a name; 0 (plain white) when headless or unknown (logged once).
     TextureId get(std::string_view name);
+    // Starts painting a generated texture on a worker thread, so that its first get() (on the
+    // first frame that draws it) only uploads it. Nothing for names already made or unknown.
+    void prefetch(std::string_view name);
     // Adds or replaces a named texture.
     void define(const std::string& name, const ImageData& image,
                 const TextureOptions& options = {});
@@ -32,6 +37,7 @@ private:
     };
     Renderer* renderer_ = nullptr;
     NameMap<Entry> entries_;
+    NameMap<std::future<ImageData>> painting_;
 };
 
 } // namespace engine
