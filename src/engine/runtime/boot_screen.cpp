@@ -69,14 +69,14 @@ void BootScreen::paintBackdrop(Overlay& overlay, const Vec2& size) const {
     overlay.triangles(v);
 }
 
-void BootScreen::show(float progress) {
+bool BootScreen::show(float progress) {
     if (window_.minimised()) {
-        return;
+        return false;
     }
     const glm::ivec2 pixels = window_.drawableSize();
     const Vec2 size{static_cast<float>(pixels.x), static_cast<float>(pixels.y)};
     if (size.x <= 0.0f || size.y <= 0.0f) {
-        return;
+        return false;
     }
     frame_.clear();
     Overlay& overlay = frame_.overlay;
@@ -95,6 +95,7 @@ void BootScreen::show(float progress) {
     }
     renderer_.render(frame_);
     renderer_.present();
+    return true;
 }
 
 } // namespace engine

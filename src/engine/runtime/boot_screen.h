@@ -24,8 +24,9 @@ public:
 
     BootScreen(Renderer& renderer, Window& window, UiPainter& painter);
 
-    // Draws and shows one frame with the bar at `progress` (clamped to 0..1).
-    void show(float progress);
+    // Draws and shows one frame with the bar at `progress` (clamped to 0..1); false when
+    // nothing could show (a minimised window).
+    bool show(float progress);
 
     // Where things sit on a screen of `size` pixels, for drawing and for tests that look.
     struct Layout {

@@ -86,10 +86,11 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
     ui_->attach(world_);
     if (window_) {
         boot_ = std::make_unique<BootScreen>(*renderer_, *window_, ui_->painter());
-        boot_->show(0.0f);
-        renderer_->finish();
-        firstDrawn_ = std::chrono::steady_clock::now();
-        logSinceStart("first frame drawn", *firstDrawn_);
+        if (boot_->show(0.0f)) {
+            renderer_->finish();
+            firstDrawn_ = std::chrono::steady_clock::now();
+            logSinceStart("first frame drawn", *firstDrawn_);
+        }
         window_->watchGamepads();
     }
     commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
