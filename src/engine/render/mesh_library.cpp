@@ -113,15 +113,30 @@ void MeshLibrary::setRenderer(Renderer* renderer) {
     if (renderer == renderer_) {
         return;
     }
-    // GPU copies belong to the old renderer; new ones are made on demand.
-    for (auto& [name, e] : entries_) {
+    // GPU copies belong to the old renderer; new ones are made on demand. A mesh that lived
+    // only there is forgotten: a named one is built again on its next use.
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = it->second;
         if (renderer_ != nullptr && e.gpu != 0) {
             renderer_->destroyMesh(e.gpu);
         }
         e.gpu = 0;
+        it = !e.failed && e.data == nullptr ? entries_.erase(it) : std::next(it);
     }
     renderer_ = renderer;
     ++generation_;
+}
+
+void MeshLibrary::upload(std::string_view name, Entry& e) {
+    if (renderer_ == nullptr || e.failed || e.gpu != 0 || e.data == nullptr) {
+        return;
+    }
+    e.gpu = renderer_->createMesh(*e.data);
+    if (e.gpu == 0) {
+        log("MeshLibrary: mesh '" + std::string(name) + "' did not go to the GPU");
+        e.failed = true;
+    }
+    e.data.reset();
 }
 
 MeshLibrary::Entry& MeshLibrary::entry(std::string_view name) {
@@ -132,6 +147,7 @@ MeshLibrary::Entry& MeshLibrary::entry(std::string_view name) {
     Entry e;
     std::optional<MeshData> made = generateNamedMesh(name);
     if (made && !made->empty()) {
+        e.bounds = made->bounds();
         e.data = std::make_shared<const MeshData>(std::move(*made));
     } else {
         log("MeshLibrary: no mesh named '" + std::string(name) + "'");
@@ -141,18 +157,25 @@ MeshLibrary::Entry& MeshLibrary::entry(std::string_view name) {
 }
 
 std::shared_ptr<const MeshData> MeshLibrary::data(std::string_view name) {
-    return entry(name).data;
+    Entry& e = entry(name);
+    if (e.data != nullptr || e.failed) {
+        return e.data;
+    }
+    std::optional<MeshData> made = generateNamedMesh(name);
+    if (!made) {
+        log("MeshLibrary: mesh '" + std::string(name) + "' is kept on the GPU only");
+        return nullptr;
+    }
+    return std::make_shared<const MeshData>(std::move(*made));
+}
+
+Bounds MeshLibrary::bounds(std::string_view name) {
+    return entry(name).bounds;
 }
 
 MeshId MeshLibrary::gpu(std::string_view name) {
     Entry& e = entry(name);
-    if (e.failed || renderer_ == nullptr) {
-        return 0;
-    }
-    if (e.gpu == 0) {
-        e.gpu = renderer_->createMesh(*e.data);
-        e.failed = e.gpu == 0;
-    }
+    upload(name, e);
     return e.gpu;
 }
 
@@ -168,7 +191,9 @@ void MeshLibrary::define(const std::string& name, MeshData mesh) {
         e.failed = true;
         return;
     }
+    e.bounds = mesh.bounds();
     e.data = std::make_shared<const MeshData>(std::move(mesh));
+    upload(name, e);
 }
 
 void MeshLibrary::remove(const std::string& name) {

@@ -27,11 +27,16 @@ class MeshLibrary {
 public:
     void setRenderer(Renderer* renderer);
 
-    // The mesh for a name, or null with one log line per unknown name.
+    // The mesh for a name, or null with one log line per unknown name. With a renderer the CPU
+    // copy is let go as soon as the GPU has it (nothing draws from it, and terrain alone is
+    // megabytes); asking again then builds a named mesh afresh, uncached, while a mesh given to
+    // define() has no copy left (null, with a log line).
     std::shared_ptr<const MeshData> data(std::string_view name);
+    // Its box, kept when the CPU copy goes; invalid for an unknown name.
+    Bounds bounds(std::string_view name);
     // Its GPU copy, made on first use; 0 when headless or unknown.
     MeshId gpu(std::string_view name);
-    // Adds or replaces a named mesh.
+    // Adds or replaces a named mesh; with a renderer it goes to the GPU at once.
     void define(const std::string& name, MeshData mesh);
     bool contains(std::string_view name) const;
     // Changes whenever a GPU id handed out before may have gone stale (for callers that cache).
@@ -41,11 +46,13 @@ public:
 
 private:
     struct Entry {
-        std::shared_ptr<const MeshData> data;
+        std::shared_ptr<const MeshData> data; // until the GPU has it; always when headless
+        Bounds bounds;
         MeshId gpu = 0;
         bool failed = false;
     };
     Entry& entry(std::string_view name);
+    void upload(std::string_view name, Entry& e);
 
     Renderer* renderer_ = nullptr;
     std::uint64_t generation_ = 1;

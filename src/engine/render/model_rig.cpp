@@ -173,8 +173,7 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const View
     if (meshGeneration_ != meshes.generation()) {
         for (Part& p : parts_) {
             p.gpu = meshes.gpu(p.mesh);
-            const auto data = p.gpu != 0 ? meshes.data(p.mesh) : nullptr;
-            const Bounds b = data ? data->bounds() : Bounds{};
+            const Bounds b = p.gpu != 0 ? meshes.bounds(p.mesh) : Bounds{};
             p.radius = b.valid ? 0.5f * glm::length(b.size()) : 0.0f;
         }
         meshGeneration_ = meshes.generation();

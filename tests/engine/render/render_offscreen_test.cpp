@@ -4,6 +4,7 @@
 #include "engine/render/generate/image_data.h"
 #include "engine/render/generate/mesh_data.h"
 #include "engine/render/generate/primitives.h"
+#include "engine/render/mesh_library.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/window.h"
@@ -354,6 +355,81 @@ TEST_F(RenderOffscreen, ScreenshotIsAPngOfTheWindow) {
     EXPECT_FALSE(renderer_->captureScreenshot((dir / "nested" / "shot.png" / "x.png").string()));
     EXPECT_TRUE(capture.contains("could not write"));
     std::filesystem::remove_all(dir);
+}
+
+// Vertex colours and normals go up packed into bytes and 10-bit fields; what is drawn must read
+// them back as the mesh gave them: the colour unlit, and the sun's angle through the normal.
+TEST_F(RenderOffscreen, VertexColoursAndNormalsSurviveTheUpload) {
+    CameraView cam = flatCamera();
+    cam.position = {0, 10, 0.01f};
+    cam.rotation = eulerDegrees({90, 0, 0}); // straight down
+    frame_.cameras.push_back(cam);
+    frame_.environment.shadows = false;
+    frame_.environment.ambientIntensity = 0.0f;
+    frame_.environment.sunDirection = {0, -1, 0};
+    frame_.environment.sunColour = {1, 1, 1};
+    frame_.environment.sunIntensity = 1.0f;
+    struct Case {
+        Vec3 normal;
+        Vec4 colour;
+        bool unlit;
+        glm::ivec3 expected;
+    };
+    const Vec3 tilted = glm::normalize(Vec3{0.8f, 0.6f, 0.0f}); // 0.6 of the sun
+    const Case cases[] = {
+        {{0, 1, 0}, {0.25f, 0.5f, 0.75f, 1}, true, {64, 128, 191}},
+        {{0, 1, 0}, {1, 1, 1, 1}, false, {255, 255, 255}},
+        {tilted, {1, 1, 1, 1}, false, {153, 153, 153}},
+        {{0, -1, 0}, {1, 1, 1, 1}, false, {0, 0, 0}}, // facing away from the sun
+    };
+    for (const Case& c : cases) {
+        MeshData plane = makePlane(20, 20);
+        plane.setColour(c.colour);
+        for (Vec3& n : plane.normals) {
+            n = c.normal;
+        }
+        const MeshId mesh = renderer_->createMesh(plane);
+        ASSERT_NE(mesh, 0u);
+        frame_.items.clear();
+        DrawItem item{mesh, Material{}, Mat4{1.0f}};
+        item.material.unlit = c.unlit;
+        frame_.items.push_back(item);
+        const glm::ivec4 p = pixel(draw(), kWidth / 2, kHeight / 2);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(p[k], c.expected[k], 2) << "case " << (&c - cases) << " channel " << k;
+        }
+        renderer_->destroyMesh(mesh);
+    }
+}
+
+// With a renderer the library lets go of its CPU copies once the GPU has them, and keeps what
+// callers still ask for: the box, and a mesh a name can build again.
+TEST_F(RenderOffscreen, MeshLibraryKeepsOnlyTheGpuCopy) {
+    MeshLibrary library;
+    library.setRenderer(renderer_);
+    library.define("mine", makeBox({2, 4, 6}));
+    EXPECT_NE(library.gpu("mine"), 0u);
+    EXPECT_EQ(library.bounds("mine").size(), Vec3(2, 4, 6));
+    {
+        LogCapture capture;
+        EXPECT_EQ(library.data("mine"), nullptr);
+        EXPECT_TRUE(capture.contains("'mine' is kept on the GPU only"));
+    }
+    const MeshId box = library.gpu("box");
+    EXPECT_NE(box, 0u);
+    EXPECT_EQ(library.bounds("box").size(), Vec3(1, 1, 1));
+    const auto again = library.data("box");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->vertexCount(), makeBox(Vec3{1.0f}).vertexCount());
+    EXPECT_EQ(library.gpu("box"), box) << "asking for the data does not upload twice";
+    EXPECT_FALSE(library.bounds("no such mesh").valid);
+
+    // Without the renderer, a named mesh is built again and a defined one is gone.
+    library.setRenderer(nullptr);
+    EXPECT_NE(library.data("box"), nullptr);
+    LogCapture capture;
+    EXPECT_EQ(library.data("mine"), nullptr);
+    EXPECT_TRUE(capture.contains("no mesh named 'mine'"));
 }
 
 TEST_F(RenderOffscreen, BadResourcesAreRefusedWithALogLine) {
