@@ -6,16 +6,16 @@
 #include "engine/render/renderer_impl.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/shader_sources.h"
+#include "engine/render/vertex_format.h"
 #include "engine/render/window.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace engine {
 
 namespace {
-
-constexpr GLsizei kVertexFloats = 12; // position 3, normal 3, colour 4, uv 2
 
 void applySampling(const TextureOptions& options) {
     const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -177,15 +177,7 @@ MeshId Renderer::createMesh(const MeshData& data) {
             std::to_string(data.indices.size()) + " indices is empty or inconsistent; ignored");
         return 0;
     }
-    std::vector<float> packed;
-    packed.reserve(data.vertexCount() * kVertexFloats);
-    for (std::size_t i = 0; i < data.vertexCount(); ++i) {
-        const Vec3& p = data.positions[i];
-        const Vec3& n = data.normals[i];
-        const Vec4& c = data.colours[i];
-        const Vec2& t = data.uvs[i];
-        packed.insert(packed.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, t.x, t.y});
-    }
+    const std::vector<PackedVertex> packed = packVertices(data);
     const MeshId id = takeSlot(impl_->meshes);
     GpuMesh& m = impl_->meshes[id - 1];
     m = GpuMesh{};
@@ -194,25 +186,38 @@ MeshId Renderer::createMesh(const MeshData& data) {
     glGenBuffers(1, &m.indices);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(float)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
                  packed.data(), GL_STATIC_DRAW);
-    const GLsizei stride = kVertexFloats * sizeof(float);
-    const GLint sizes[] = {3, 3, 4, 2};
-    std::size_t offset = 0;
+    constexpr GLsizei stride = sizeof(PackedVertex);
     for (GLuint a = 0; a < 4; ++a) {
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offset * sizeof(float)));
-        offset += static_cast<std::size_t>(sizes[a]);
     }
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, colour)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
     for (GLuint a = 4; a < 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    // Most meshes have fewer than 65536 vertices: half the index memory.
+    if (data.vertexCount() <= 0x10000) {
+        const std::vector<std::uint16_t> shorts(data.indices.begin(), data.indices.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(shorts.size() * sizeof(std::uint16_t)), shorts.data(),
+                     GL_STATIC_DRAW);
+        m.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.indexType = GL_UNSIGNED_INT;
+    }
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     const Bounds b = data.bounds();

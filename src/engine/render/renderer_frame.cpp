@@ -172,7 +172,7 @@ void drawCalls(Renderer::Impl& g, ShaderProgram& program, const std::vector<Draw
             last = call.material;
         }
         g.bindInstances(*mesh, call.buffer, call.first);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr,
                                 call.count);
         ++stats.drawCalls;
         stats.triangles += mesh->indexCount / 3 * call.count;

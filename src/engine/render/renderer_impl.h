@@ -15,6 +15,7 @@ struct GpuMesh {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
     Vec4 sphere{0.0f}; // centre, radius in mesh space
     bool live = false;
 };

@@ -96,7 +96,8 @@ Vec4 terrainColour(const TerrainPalette& p, const Vec3& centre, const Vec3& n) {
         // Slightly steeper ground sheds its snow first.
         c = patch + (1.0f - n.y) * 1.5f < p.meadowSnow ? p.snow : p.grass;
     }
-    return Vec4{Vec3(c) * jitter, c.a};
+    // Mesh colours stay within 0..1: the brightest snow would otherwise jitter past white.
+    return Vec4{glm::min(Vec3(c) * jitter, Vec3{1.0f}), c.a};
 }
 
 } // namespace
