@@ -12,10 +12,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 namespace engine {
 
 namespace {
+
+// About a tenth of the valley's triangles in one frame (both passes).
+constexpr int kSoftwareFlushTriangles = 16384;
 
 void applySampling(const TextureOptions& options) {
     const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -52,7 +56,29 @@ template <typename T> std::uint32_t takeSlot(std::vector<T>& slots) {
     return static_cast<std::uint32_t>(slots.size());
 }
 
+bool softwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view renderer = name != nullptr ? name : "";
+    for (const std::string_view software : {"llvmpipe", "softpipe", "SwiftShader"}) {
+        if (renderer.find(software) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+void Renderer::Impl::drew(int triangles) {
+    if (flushTriangles <= 0) {
+        return;
+    }
+    trianglesSinceFlush += triangles;
+    if (trianglesSinceFlush >= flushTriangles) {
+        glFlush();
+        trianglesSinceFlush = 0;
+    }
+}
 
 Vec4 transformSphere(const Vec4& sphere, const Mat4& model) {
     const Vec3 centre{model * Vec4{Vec3{sphere}, 1.0f}};
@@ -76,6 +102,7 @@ Renderer::Renderer(Window& window) : window_(window), impl_(std::make_unique<Imp
 std::unique_ptr<Renderer> Renderer::create(Window& window) {
     std::unique_ptr<Renderer> r(new Renderer(window));
     r->impl_->gles = window.isGles();
+    r->impl_->flushTriangles = softwareRenderer() ? kSoftwareFlushTriangles : 0;
     if (!r->impl_->buildShaders()) {
         log("Renderer: shaders did not build; no renderer");
         return nullptr;

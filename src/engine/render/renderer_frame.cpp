@@ -176,6 +176,7 @@ void drawCalls(Renderer::Impl& g, ShaderProgram& program, const std::vector<Draw
                                 call.count);
         ++stats.drawCalls;
         stats.triangles += mesh->indexCount / 3 * call.count;
+        g.drew(mesh->indexCount / 3 * call.count);
     }
 }
 

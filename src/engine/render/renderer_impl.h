@@ -55,6 +55,11 @@ struct CameraPass {
 
 struct Renderer::Impl {
     bool gles = false;
+    // A software GL (llvmpipe) bins a whole pass in memory before drawing any of it, tens of
+    // megabytes for a valley; handed over every this many triangles it holds a few parts at a
+    // time and starts drawing sooner. 0 on hardware, where a flush mid-pass costs tilers dearly.
+    int flushTriangles = 0;
+    int trianglesSinceFlush = 0;
     std::vector<GpuMesh> meshes; // id - 1
     std::vector<GpuTexture> textures;
     std::vector<GpuInstances> instances;
@@ -116,6 +121,7 @@ struct Renderer::Impl {
     bool buildShaders();
     static void makeOverlayArray(GLuint& vao, GLuint& buffer);
     void showTarget(const glm::ivec2& size);
+    void drew(int triangles);
     void ensureTarget(const glm::ivec2& size);
     void ensureShadowMap();
     void bindInstances(const GpuMesh& mesh, GLuint buffer, std::size_t first) const;
