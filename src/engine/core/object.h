@@ -68,12 +68,13 @@ private:
     void applyActiveState(bool active);
 
     World* world_;
-    Transform transform_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // Read with the transform for every drawn object each frame: kept on its first cache line.
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // false until the world registers it
+    Transform transform_;
+    std::string name_;
+    std::string tag_ = "Untagged";
     bool registered_ = false;
     bool pendingDestroy_ = false;
     bool persistent_ = false;

@@ -21,11 +21,35 @@ void Transform::setLocalScale(const Vec3& s) {
     markDirty();
 }
 
+namespace {
+
+// translate * rotate * scale written out: the same numbers without two full matrix products.
+Mat4 localMatrix(const Vec3& position, const Quat& rotation, const Vec3& scale) {
+    Mat4 m = glm::mat4_cast(rotation);
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = Vec4{position, 1.0f};
+    return m;
+}
+
+// parent * local for a local matrix whose bottom row is 0 0 0 1, summed in glm's order, so the
+// result is the full product's; the terms that multiply by that row's zeros are left out.
+Mat4 timesLocal(const Mat4& parent, const Mat4& local) {
+    Mat4 m;
+    for (int c = 0; c < 3; ++c) {
+        m[c] = parent[0] * local[c][0] + parent[1] * local[c][1] + parent[2] * local[c][2];
+    }
+    m[3] = parent[0] * local[3][0] + parent[1] * local[3][1] + parent[2] * local[3][2] + parent[3];
+    return m;
+}
+
+} // namespace
+
 const Mat4& Transform::localToWorld() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorld() * local : local;
+        const Mat4 local = localMatrix(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? timesLocal(parent_->localToWorld(), local) : local;
         dirty_ = false;
     }
     return world_;

@@ -143,7 +143,9 @@ void ModelRig::build() {
         o.transform().setLocalPosition(p.offset);
         o.transform().setLocalRotation(p.rotation);
         made.push_back(&o.transform());
-        parts_.push_back({o.handle(), p.mesh, p.skinned, 0});
+        Handle<GameObject> handle = o.handle();
+        std::shared_ptr<const LifeToken> life = handle.token().lock();
+        parts_.push_back({std::move(handle), std::move(life), &o, p.mesh, p.skinned, 0});
     }
     meshGeneration_ = 0;
     if (skin_ >= skinCount()) {
@@ -179,10 +181,10 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const View
         meshGeneration_ = meshes.generation();
     }
     for (const Part& p : parts_) {
-        GameObject* o = p.object.get();
-        if (p.gpu == 0 || o == nullptr || !o->activeInHierarchy()) {
+        if (p.gpu == 0 || !p.life->alive || !p.raw->activeInHierarchy()) {
             continue;
         }
+        const GameObject* o = p.raw;
         const Mat4& model = o->transform().localToWorld();
         if (viewer.pixelsPerMetre > 0.0f) {
             // Eyes, noses and claws far off are under a pixel: not worth their triangles.
@@ -194,13 +196,8 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const View
                 continue;
             }
         }
-        DrawItem item;
-        item.mesh = p.gpu;
-        item.material = p.skinned ? skinned_ : plain_;
-        item.model = model;
-        item.layer = o->layer();
-        item.castShadows = castShadows_;
-        out.push_back(item);
+        out.push_back(
+            DrawItem{p.gpu, p.skinned ? skinned_ : plain_, model, o->layer(), castShadows_});
     }
 }
 

@@ -58,6 +58,10 @@ public:
 private:
     struct Part {
         Handle<GameObject> object;
+        // Read every frame: the object's life flag held directly (no weak lock per part) and the
+        // object itself, only touched while that flag says it is there.
+        std::shared_ptr<const LifeToken> life;
+        GameObject* raw = nullptr;
         std::string mesh;
         bool skinned = false;
         MeshId gpu = 0;

@@ -23,16 +23,19 @@ struct Collector {
     const Frame& frame;
     RenderStats& stats;
 
-    // Sorts the frame's items once by mesh, then material, and gives each its world sphere; the
-    // passes then only cull, so runs of one mesh (and, when lit, one material) stay together.
+    // Sorts the frame's items once by mesh, then material, into a compact list with each one's
+    // world sphere, and puts their matrices at the start of the stream in that order. The passes
+    // then only read that list: a run of one mesh (and, when lit, one material) that a pass sees
+    // whole is drawn straight from the sorted matrices; only runs with gaps copy theirs.
+    // Items without a live mesh are left out: no pass could draw them.
     void prepareItems() {
         const std::size_t n = frame.items.size();
-        g.spheres.resize(n);
-        g.keys.resize(n);
-        g.sorted.resize(n);
+        g.itemEntries.resize(n);
+        g.sortScratch.clear();
         // Materials numbered by first appearance; renderers hand out runs of the same few, so the
         // last ones found are tried first.
-        std::vector<const Material*> known;
+        std::vector<const Material*>& known = g.knownMaterials;
+        known.clear();
         std::uint32_t recent[2] = {0, 0};
         auto materialId = [&](const Material& m) -> std::uint32_t {
             for (std::uint32_t r : recent) {
@@ -54,58 +57,102 @@ struct Collector {
         for (std::size_t i = 0; i < n; ++i) {
             const DrawItem& item = frame.items[i];
             const GpuMesh* mesh = g.mesh(item.mesh);
-            g.spheres[i] = mesh != nullptr ? transformSphere(mesh->sphere, item.model) : Vec4{0.0f};
-            g.keys[i] = static_cast<std::uint64_t>(item.mesh) << 32 | materialId(item.material);
-            g.sorted[i] = static_cast<std::uint32_t>(i);
+            if (mesh == nullptr) {
+                continue;
+            }
+            SortedItem& e = g.itemEntries[i];
+            e.sphere = transformSphere(mesh->sphere, item.model);
+            e.key = static_cast<std::uint64_t>(item.mesh) << 32 | materialId(item.material);
+            e.item = static_cast<std::uint32_t>(i);
+            e.layer = layerBit(item.layer);
+            e.castShadows = item.castShadows;
+            e.transparent = item.material.transparent;
+            g.sortScratch.push_back(static_cast<std::uint32_t>(i));
         }
-        // Equal keys keep their order, so a frame sorts the same way every time.
-        std::sort(g.sorted.begin(), g.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return g.keys[a] != g.keys[b] ? g.keys[a] < g.keys[b] : a < b;
+        // By key with equal keys in item order, so a frame sorts the same way every time: two
+        // stable counting passes (material number, then mesh id) instead of a comparison sort.
+        countingSort(g.sortScratch, g.sorted, known.size(), [&](std::uint32_t i) {
+            return static_cast<std::uint32_t>(g.itemEntries[i].key);
         });
+        countingSort(g.sorted, g.sortScratch, g.meshes.size() + 1, [&](std::uint32_t i) {
+            return static_cast<std::uint32_t>(g.itemEntries[i].key >> 32);
+        });
+        const std::size_t m = g.sortScratch.size();
+        g.entries.resize(m);
+        g.stream.resize(m);
+        for (std::size_t p = 0; p < m; ++p) {
+            const std::uint32_t i = g.sortScratch[p];
+            g.entries[p] = g.itemEntries[i];
+            g.stream[p] = frame.items[i].model;
+        }
+    }
+
+    // Stable: `out` holds `in` ordered by bucketOf, ties in the order they came.
+    template <class BucketOf>
+    void countingSort(const std::vector<std::uint32_t>& in, std::vector<std::uint32_t>& out,
+                      std::size_t buckets, BucketOf bucketOf) {
+        g.sortCounts.assign(buckets + 1, 0);
+        for (const std::uint32_t i : in) {
+            ++g.sortCounts[bucketOf(i) + 1];
+        }
+        for (std::size_t b = 1; b <= buckets; ++b) {
+            g.sortCounts[b] += g.sortCounts[b - 1];
+        }
+        out.resize(in.size());
+        for (const std::uint32_t i : in) {
+            out[g.sortCounts[bucketOf(i)]++] = i;
+        }
     }
 
     void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
                  std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended) {
-        DrawCall call{0, nullptr, g.streamBuffer, 0, 0, 0.0f};
-        const DrawItem* head = nullptr;
-        std::uint64_t headKey = 0;
-        auto flush = [&] {
+        const bool lit = !shadowPass;
+        const std::size_t m = g.entries.size();
+        std::size_t p = 0;
+        while (p < m) {
+            // One run: the shadow pass draws a mesh at once whatever its materials.
+            const std::uint64_t run = lit ? g.entries[p].key : g.entries[p].key >> 32;
+            DrawCall call{
+                static_cast<MeshId>(g.entries[p].key >> 32), nullptr, g.streamBuffer, 0, 0, 0.0f};
+            bool copied = false;
+            for (; p < m && (lit ? g.entries[p].key : g.entries[p].key >> 32) == run; ++p) {
+                const SortedItem& e = g.entries[p];
+                if ((mask & e.layer) == 0 || (shadowPass && !e.castShadows)) {
+                    continue;
+                }
+                if (!frustum.intersectsSphere(Vec3{e.sphere}, e.sphere.w)) {
+                    ++stats.culled;
+                    continue;
+                }
+                if (lit && e.transparent && blended != nullptr) {
+                    blended->push_back(DrawCall{call.mesh, &frame.items[e.item].material,
+                                                g.streamBuffer, p, 1,
+                                                glm::distance(eye, Vec3{e.sphere})});
+                    continue;
+                }
+                if (call.count == 0) {
+                    call.material = &frame.items[e.item].material;
+                    call.first = p;
+                } else if (!copied && p != call.first + static_cast<std::size_t>(call.count)) {
+                    // A gap: the run's matrices so far move to the end of the stream.
+                    const std::size_t from = call.first;
+                    call.first = g.stream.size();
+                    for (GLsizei k = 0; k < call.count; ++k) {
+                        const Mat4 model = g.stream[from + static_cast<std::size_t>(k)];
+                        g.stream.push_back(model);
+                    }
+                    copied = true;
+                }
+                if (copied) {
+                    const Mat4 model = g.stream[p];
+                    g.stream.push_back(model);
+                }
+                ++call.count;
+            }
             if (call.count > 0) {
                 opaque.push_back(call);
             }
-            call.count = 0;
-            head = nullptr;
-        };
-        for (const std::uint32_t i : g.sorted) {
-            const DrawItem& item = frame.items[i];
-            if (g.mesh(item.mesh) == nullptr || (mask & layerBit(item.layer)) == 0 ||
-                (shadowPass && !item.castShadows)) {
-                continue;
-            }
-            const Vec4& s = g.spheres[i];
-            if (!frustum.intersectsSphere(Vec3{s}, s.w)) {
-                ++stats.culled;
-                continue;
-            }
-            if (!shadowPass && item.material.transparent && blended != nullptr) {
-                blended->push_back(DrawCall{item.mesh, &item.material, g.streamBuffer,
-                                            g.stream.size(), 1, glm::distance(eye, Vec3{s})});
-                g.stream.push_back(item.model);
-                continue;
-            }
-            // Same mesh and material next to each other, then each run is one instanced draw.
-            if (head == nullptr || item.mesh != head->mesh ||
-                (!shadowPass && g.keys[i] != headKey)) {
-                flush();
-                head = &item;
-                headKey = g.keys[i];
-                call =
-                    DrawCall{item.mesh, &item.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
-            }
-            g.stream.push_back(item.model);
-            ++call.count;
         }
-        flush();
 
         for (const InstanceBatch& batch : frame.batches) {
             const GpuMesh* mesh = g.mesh(batch.mesh);
@@ -335,8 +382,8 @@ void Renderer::render(const Frame& frame) {
     const Environment& env = frame.environment;
     const Vec3 sunDir = sunDirection(env);
     Collector collector{g, frame, stats_};
-    collector.prepareItems();
     g.stream.clear();
+    collector.prepareItems();
     g.shadowCalls.clear();
 
     // Plan every pass first so that all instance matrices go up in one upload.

@@ -45,6 +45,16 @@ struct DrawCall {
     float distance = 0.0f; // for sorting blended draws
 };
 
+// One frame item as the passes see it.
+struct SortedItem {
+    Vec4 sphere{0.0f};      // world space
+    std::uint64_t key = 0;  // mesh id above, material number below
+    std::uint32_t item = 0; // index into the frame's items
+    LayerMask layer = 0;    // the item's layer as a mask bit
+    bool castShadows = true;
+    bool transparent = false;
+};
+
 struct CameraPass {
     const CameraView* camera = nullptr;
     Mat4 view{1.0f};
@@ -101,10 +111,14 @@ struct Renderer::Impl {
     std::vector<Mat4> stream;
     std::vector<CameraPass> passes;
     std::vector<DrawCall> shadowCalls;
-    // Per frame: the items sorted once by mesh and material, and their world bounding spheres.
+    // Per frame: what the passes need of each drawable item, in item order, then sorted by mesh
+    // and material (their matrices lead the stream in the same order).
+    std::vector<SortedItem> itemEntries;
+    std::vector<SortedItem> entries;
     std::vector<std::uint32_t> sorted;
-    std::vector<Vec4> spheres;
-    std::vector<std::uint64_t> keys; // mesh id above, material number below
+    std::vector<std::uint32_t> sortScratch;
+    std::vector<std::uint32_t> sortCounts;
+    std::vector<const Material*> knownMaterials;
 
     const GpuMesh* mesh(MeshId id) const {
         return id > 0 && id <= meshes.size() && meshes[id - 1].live ? &meshes[id - 1] : nullptr;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -79,6 +80,75 @@ TEST(ModelRig, PartsFollowTheModelFileAndClipsMoveThem) {
         meshes.insert(item.mesh);
     }
     EXPECT_EQ(meshes.size(), rig.partCount()) << "each part draws its own mesh";
+}
+
+// The rig keeps its parts between frames: what it draws must still follow a part that moves,
+// is hidden (itself or through a parent), shown again or removed.
+TEST(ModelRig, DrawnPartsFollowMovesHidingAndRemoval) {
+    RigScene s;
+    ASSERT_NE(s.renderer, nullptr);
+    GameObject& deer = s.world.createObject("deer");
+    deer.setActive(false);
+    ModelRig& rig = deer.addComponent<ModelRig>();
+    rig.model_ = "deer";
+    deer.setActive(true);
+    GameObject* neck = rig.part("neck");
+    GameObject* head = rig.part("head");
+    GameObject* leg = rig.part("leg_fl_upper");
+    ASSERT_TRUE(neck && head && leg);
+    const MeshId headMesh = s.render->meshes().gpu("model:deer/head");
+    const MeshId legMesh = s.render->meshes().gpu("model:deer/leg_fl_upper");
+    ASSERT_NE(headMesh, 0u);
+    const auto drawn = [&](MeshId mesh) -> const DrawItem* {
+        for (const DrawItem& item : s.render->frame().items) {
+            if (item.mesh == mesh) {
+                return &item;
+            }
+        }
+        return nullptr;
+    };
+    const auto subtree = [](const GameObject& part) {
+        std::size_t count = 0;
+        std::vector<const Transform*> open{&part.transform()};
+        while (!open.empty()) {
+            const Transform* t = open.back();
+            open.pop_back();
+            ++count;
+            open.insert(open.end(), t->children().begin(), t->children().end());
+        }
+        return count;
+    };
+    s.world.step(0.1f);
+    const std::size_t all = s.render->frame().items.size();
+    EXPECT_EQ(all, rig.partCount());
+
+    head->transform().setLocalPosition(head->transform().localPosition() + Vec3{0, 2, 0});
+    deer.transform().setPosition({5, 0, -3});
+    s.world.step(0.1f);
+    ASSERT_NE(drawn(headMesh), nullptr);
+    EXPECT_EQ(drawn(headMesh)->model, head->transform().localToWorld());
+    EXPECT_NEAR(drawn(headMesh)->model[3].x, head->transform().position().x, 1e-5f);
+
+    head->setActive(false);
+    s.world.step(0.1f);
+    EXPECT_EQ(drawn(headMesh), nullptr);
+    EXPECT_EQ(s.render->frame().items.size(), all - subtree(*head));
+    head->setActive(true);
+    neck->setActive(false); // the head goes with it
+    s.world.step(0.1f);
+    EXPECT_EQ(drawn(headMesh), nullptr);
+    neck->setActive(true);
+    s.world.step(0.1f);
+    EXPECT_NE(drawn(headMesh), nullptr);
+    EXPECT_EQ(s.render->frame().items.size(), all);
+
+    const std::size_t legParts = subtree(*leg);
+    s.world.destroy(*leg);
+    s.world.step(0.1f);
+    s.world.step(0.1f);
+    EXPECT_EQ(rig.part("leg_fl_upper"), nullptr);
+    EXPECT_EQ(drawn(legMesh), nullptr);
+    EXPECT_EQ(s.render->frame().items.size(), all - legParts);
 }
 
 TEST(ModelRig, SkinsSwapTheFurTextureAndBadIndicesAreRefused) {
