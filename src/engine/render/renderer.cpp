@@ -18,8 +18,10 @@ namespace engine {
 
 namespace {
 
-// About a tenth of the valley's triangles in one frame (both passes).
-constexpr int kSoftwareFlushTriangles = 16384;
+// A software GL is handed each pass in parts of this many triangles (about a thirtieth of the
+// valley's frame), with at most this many parts queued before the next waits.
+constexpr int kSoftwarePartTriangles = 8192;
+constexpr std::size_t kSoftwarePartsInFlight = 2;
 
 void applySampling(const TextureOptions& options) {
     const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -74,10 +76,22 @@ void Renderer::Impl::drew(int triangles) {
         return;
     }
     trianglesSinceFlush += triangles;
-    if (trianglesSinceFlush >= flushTriangles) {
-        glFlush();
-        trianglesSinceFlush = 0;
+    if (trianglesSinceFlush < flushTriangles) {
+        return;
     }
+    trianglesSinceFlush = 0;
+    // A fence hands the part over like a flush; waiting on the oldest caps the parts in flight,
+    // so the driver's memory stays put when its threads fall behind (a busy machine).
+    while (!inFlight.empty() && glClientWaitSync(inFlight.front(), 0, 0) != GL_TIMEOUT_EXPIRED) {
+        glDeleteSync(inFlight.front());
+        inFlight.pop_front();
+    }
+    if (inFlight.size() >= kSoftwarePartsInFlight) {
+        glClientWaitSync(inFlight.front(), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(inFlight.front());
+        inFlight.pop_front();
+    }
+    inFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
 }
 
 Vec4 transformSphere(const Vec4& sphere, const Mat4& model) {
@@ -102,7 +116,7 @@ Renderer::Renderer(Window& window) : window_(window), impl_(std::make_unique<Imp
 std::unique_ptr<Renderer> Renderer::create(Window& window) {
     std::unique_ptr<Renderer> r(new Renderer(window));
     r->impl_->gles = window.isGles();
-    r->impl_->flushTriangles = softwareRenderer() ? kSoftwareFlushTriangles : 0;
+    r->impl_->flushTriangles = softwareRenderer() ? kSoftwarePartTriangles : 0;
     if (!r->impl_->buildShaders()) {
         log("Renderer: shaders did not build; no renderer");
         return nullptr;
@@ -151,6 +165,9 @@ std::unique_ptr<Renderer> Renderer::create(Window& window) {
 
 Renderer::~Renderer() {
     Impl& g = *impl_;
+    for (GLsync fence : g.inFlight) {
+        glDeleteSync(fence);
+    }
     for (std::size_t i = 0; i < g.meshes.size(); ++i) {
         destroyMesh(static_cast<MeshId>(i + 1));
     }

@@ -5,6 +5,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 
+#include <deque>
 #include <epoxy/gl.h>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct Renderer::Impl {
     // time and starts drawing sooner. 0 on hardware, where a flush mid-pass costs tilers dearly.
     int flushTriangles = 0;
     int trianglesSinceFlush = 0;
+    std::deque<GLsync> inFlight; // fences after the parts handed over, oldest first
     std::vector<GpuMesh> meshes; // id - 1
     std::vector<GpuTexture> textures;
     std::vector<GpuInstances> instances;
