@@ -37,7 +37,12 @@ struct PairFilter : btOverlapFilterCallback {
 } // namespace
 
 PhysicsWorld::Impl::Impl(const PhysicsSettings& settings) : gravity(toBt(settings.gravity)) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools are written through when made (4096 of each by default, 4 MB); a level has
+    // a few hundred touching pairs at most, and past the pool Bullet allocates as it goes.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     // Leaves of moving bodies reach ahead along their motion (twice their half size), so walking
