@@ -20,29 +20,37 @@ void QueryGrid::cover(int x0, int x1, int z0, int z1) {
         z1 < originZ_ + sideZ_) {
         return;
     }
-    int nx0 = cells_.empty() ? x0 : std::min(x0, originX_);
-    int nz0 = cells_.empty() ? z0 : std::min(z0, originZ_);
-    int nx1 = cells_.empty() ? x1 : std::max(x1, originX_ + sideX_ - 1);
-    int nz1 = cells_.empty() ? z1 : std::max(z1, originZ_ + sideZ_ - 1);
-    // Room to spare so a world filling up does not regrow at every body.
-    int padX = std::max(4, (nx1 - nx0) / 2), padZ = std::max(4, (nz1 - nz0) / 2);
-    nx0 -= padX;
-    nx1 += padX;
-    nz0 -= padZ;
-    nz1 += padZ;
-    auto limit = [](int& lo, int& hi, int oldLo, int oldSide) {
-        if (hi - lo + 1 <= kMaxSide) {
+    // The new table is sized from what its bodies take up, not from the old table: padding the
+    // old one at every regrowth compounded to several times the world's area (megabytes of
+    // empty cells for a valley of trees).
+    int ox0 = x0, ox1 = x1, oz0 = z0, oz1 = z1;
+    for (const Entry& e : entries_) {
+        if (e.present && !e.large) {
+            ox0 = std::min(ox0, e.x0);
+            ox1 = std::max(ox1, e.x1);
+            oz0 = std::min(oz0, e.z0);
+            oz1 = std::max(oz1, e.z1);
+        }
+    }
+    // A quarter to spare on each side, so that a world filling up regrows a few times at most.
+    auto span = [](int lo, int hi, int oldLo, int oldSide, int& newLo, int& newHi) {
+        const int pad = std::max(4, (hi - lo) / 4);
+        newLo = lo - pad;
+        newHi = hi + pad;
+        if (newHi - newLo + 1 <= kMaxSide) {
             return;
         }
-        // Keep the old table inside and grow towards the new body as far as allowed.
-        int keepLo = oldSide > 0 ? oldLo : lo, keepHi = oldSide > 0 ? oldLo + oldSide - 1 : lo;
-        int room = kMaxSide - (keepHi - keepLo + 1);
-        int below = std::min(room / 2, keepLo - lo);
-        lo = keepLo - below;
-        hi = std::min(hi, lo + kMaxSide - 1);
+        // Too wide (a body far off): keep the old table inside and grow towards the rest as far
+        // as allowed; what lies beyond shares the border cells.
+        const int keepLo = oldSide > 0 ? oldLo : lo;
+        const int keepHi = oldSide > 0 ? oldLo + oldSide - 1 : lo;
+        const int room = kMaxSide - (keepHi - keepLo + 1);
+        newLo = keepLo - std::min(room / 2, keepLo - newLo);
+        newHi = std::min(newHi, newLo + kMaxSide - 1);
     };
-    limit(nx0, nx1, originX_, sideX_);
-    limit(nz0, nz1, originZ_, sideZ_);
+    int nx0 = 0, nx1 = 0, nz0 = 0, nz1 = 0;
+    span(ox0, ox1, originX_, sideX_, nx0, nx1);
+    span(oz0, oz1, originZ_, sideZ_, nz0, nz1);
     if (!cells_.empty() && nx0 == originX_ && nz0 == originZ_ && nx1 - nx0 + 1 == sideX_ &&
         nz1 - nz0 + 1 == sideZ_) {
         return; // at the limit already
