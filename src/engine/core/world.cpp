@@ -533,6 +533,7 @@ void World::destroyNow(GameObject& object) {
         c->token_->alive = false;
     }
     object.token_->alive = false;
+    ++removals_;
     unindex(object);
     object.transform().detachFromParent();
     const std::size_t index = object.storageIndex_;

@@ -82,6 +82,8 @@ public:
     template <class T> T* findObjectOfType(bool includeHidden = false) const;
     template <class T> std::vector<T*> findObjectsOfType(bool includeHidden = false) const;
     std::size_t objectCount() const { return objects_.size(); }
+    // Objects removed so far: pointers to objects kept since this last changed are still good.
+    std::uint64_t removals() const { return removals_; }
     const std::vector<GameObject*>& roots() const { return roots_; }
     // Object by path of names from a root ("canvas/panel"), shown or not.
     GameObject* findByPath(std::string_view path) const;
@@ -158,6 +160,7 @@ private:
     std::vector<DelayedDestroy> delayed_;
     std::vector<std::function<void()>> endOfFrame_;
     bool holes_ = false;
+    std::uint64_t removals_ = 0;
 
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;

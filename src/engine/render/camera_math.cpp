@@ -108,13 +108,4 @@ Frustum Frustum::fromMatrix(const Mat4& m) {
     return f;
 }
 
-bool Frustum::intersectsSphere(const Vec3& centre, float radius) const {
-    for (const Vec4& p : planes) {
-        if (glm::dot(Vec3{p}, centre) + p.w < -radius) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace engine

@@ -42,7 +42,14 @@ Vec3 worldToScreenPoint(const CameraView& camera, const Vec3& world, const glm::
 struct Frustum {
     Vec4 planes[6];
     static Frustum fromMatrix(const Mat4& viewProjection);
-    bool intersectsSphere(const Vec3& centre, float radius) const;
+    // Inline and without a branch per plane: culling asks it for every item of every pass.
+    bool intersectsSphere(const Vec3& centre, float radius) const {
+        bool outside = false;
+        for (const Vec4& p : planes) {
+            outside |= glm::dot(Vec3{p}, centre) + p.w < -radius;
+        }
+        return !outside;
+    }
 };
 
 } // namespace engine

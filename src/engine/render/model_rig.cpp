@@ -12,6 +12,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture_library.h"
 
+#include <cstdint>
 #include <map>
 
 namespace engine {
@@ -75,6 +76,19 @@ std::shared_ptr<const RigLayout> layoutFor(const std::string& reference, MeshLib
     return layout;
 }
 
+// The parts' objects lie all over the heap and every frame's walk reads a little of each: asking
+// for the start of a part's object (shown flag, layer, the transform with its world matrix) a few
+// parts ahead lets those reads overlap instead of waiting on each in turn. A prefetch never
+// faults, so it is asked for removed parts too: GCC drops prefetches behind a branch.
+constexpr std::size_t kWarmAhead = 4;
+
+template <class P> void warm(const P& part) {
+    const std::uintptr_t object = reinterpret_cast<std::uintptr_t>(part.object);
+    __builtin_prefetch(reinterpret_cast<const void*>(object));
+    __builtin_prefetch(reinterpret_cast<const void*>(object + 64));
+    __builtin_prefetch(reinterpret_cast<const void*>(object + 128));
+}
+
 } // namespace
 
 void ModelRig::awake() {
@@ -105,7 +119,7 @@ void ModelRig::setSkin(int index) {
 }
 
 GameObject* ModelRig::part(const std::string& name) const {
-    for (const Part& p : parts_) {
+    for (const PartSource& p : sources_) {
         GameObject* o = p.object.get();
         if (o != nullptr && o->name() == name) {
             return o;
@@ -116,7 +130,7 @@ GameObject* ModelRig::part(const std::string& name) const {
 
 void ModelRig::build() {
     built_ = true;
-    for (Part& p : parts_) {
+    for (PartSource& p : sources_) {
         if (GameObject* o = p.object.get(); o != nullptr) {
             if (o->transform().parent() == &transform()) {
                 world().destroy(*o);
@@ -124,6 +138,7 @@ void ModelRig::build() {
         }
     }
     parts_.clear();
+    sources_.clear();
     materialsReady_ = false;
     if (model_.empty()) {
         log("ModelRig on " + gameObject().path() + ": no model named");
@@ -145,9 +160,11 @@ void ModelRig::build() {
         made.push_back(&o.transform());
         Handle<GameObject> handle = o.handle();
         std::shared_ptr<const LifeToken> life = handle.token().lock();
-        parts_.push_back({std::move(handle), std::move(life), &o, p.mesh, p.skinned, 0});
+        parts_.push_back({&o, 0, 0.0f, p.skinned, true});
+        sources_.push_back({std::move(handle), std::move(life), p.mesh});
     }
     meshGeneration_ = 0;
+    removalsSeen_ = world().removals();
     if (skin_ >= skinCount()) {
         skin_ = skinCount() > 0 ? 0 : -1;
     }
@@ -162,7 +179,7 @@ void ModelRig::build() {
 }
 
 void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const Viewer& viewer,
-                       std::vector<DrawItem>& out) {
+                       std::uint64_t removals, std::vector<DrawItem>& out) {
     if (!materialsReady_) {
         plain_ = Material{};
         plain_.colour = tint_;
@@ -173,18 +190,31 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const View
         materialsReady_ = true;
     }
     if (meshGeneration_ != meshes.generation()) {
-        for (Part& p : parts_) {
-            p.gpu = meshes.gpu(p.mesh);
-            const Bounds b = p.gpu != 0 ? meshes.bounds(p.mesh) : Bounds{};
+        for (std::size_t i = 0; i < parts_.size(); ++i) {
+            Part& p = parts_[i];
+            const std::string& mesh = sources_[i].mesh;
+            p.gpu = meshes.gpu(mesh);
+            const Bounds b = p.gpu != 0 ? meshes.bounds(mesh) : Bounds{};
             p.radius = b.valid ? 0.5f * glm::length(b.size()) : 0.0f;
         }
         meshGeneration_ = meshes.generation();
     }
-    for (const Part& p : parts_) {
-        if (p.gpu == 0 || !p.life->alive || !p.raw->activeInHierarchy()) {
+    const std::size_t n = parts_.size();
+    if (removalsSeen_ != removals) {
+        for (std::size_t i = 0; i < n; ++i) {
+            parts_[i].alive = parts_[i].alive && sources_[i].life->alive;
+        }
+        removalsSeen_ = removals;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kWarmAhead < n) {
+            warm(parts_[i + kWarmAhead]);
+        }
+        const Part& p = parts_[i];
+        if (p.gpu == 0 || !p.alive || !p.object->activeInHierarchy()) {
             continue;
         }
-        const GameObject* o = p.raw;
+        const GameObject* o = p.object;
         const Mat4& model = o->transform().localToWorld();
         if (viewer.pixelsPerMetre > 0.0f) {
             // Eyes, noses and claws far off are under a pixel: not worth their triangles.

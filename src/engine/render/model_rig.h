@@ -46,9 +46,9 @@ public:
         float pixelsPerMetre = 0.0f; // 0: draw every part
     };
     // Appends one draw item per shown part that covers at least a pixel or so (the render system
-    // calls it every frame).
+    // calls it every frame). `removals` is the world's count of removed objects, World::removals().
     void collect(MeshLibrary& meshes, TextureLibrary& textures, const Viewer& viewer,
-                 std::vector<DrawItem>& out);
+                 std::uint64_t removals, std::vector<DrawItem>& out);
 
     std::string model_;
     int skin_ = 0;
@@ -56,22 +56,28 @@ public:
     bool castShadows_ = true;
 
 private:
+    // What the per-frame walk reads, kept small and together. `alive` is read again from the
+    // parts' life flags only when the world has removed something since the last walk, so the
+    // object is never touched after its removal.
     struct Part {
-        Handle<GameObject> object;
-        // Read every frame: the object's life flag held directly (no weak lock per part) and the
-        // object itself, only touched while that flag says it is there.
-        std::shared_ptr<const LifeToken> life;
-        GameObject* raw = nullptr;
-        std::string mesh;
-        bool skinned = false;
+        GameObject* object = nullptr;
         MeshId gpu = 0;
         float radius = 0.0f; // of the mesh's bounding sphere, metres
+        bool skinned = false;
+        bool alive = true;
+    };
+    struct PartSource {
+        Handle<GameObject> object;
+        std::shared_ptr<const LifeToken> life;
+        std::string mesh;
     };
     void build();
 
     std::shared_ptr<const RigLayout> layout_;
     std::vector<Part> parts_;
+    std::vector<PartSource> sources_; // same order as parts_
     std::uint64_t meshGeneration_ = 0;
+    std::uint64_t removalsSeen_ = 0;
     Material plain_, skinned_;
     bool materialsReady_ = false;
     bool built_ = false;

@@ -116,7 +116,7 @@ void RenderSystem::collect(World& world) {
             halfHeight > 0.0f ? 0.5f * static_cast<float>(screenSize().y) / halfHeight : 0.0f;
     }
     for (ModelRig* rig : world.findObjectsOfType<ModelRig>()) {
-        rig->collect(meshes_, textures_, viewer, frame_.items);
+        rig->collect(meshes_, textures_, viewer, world.removals(), frame_.items);
     }
     for (InstancedProps* props : world.findObjectsOfType<InstancedProps>()) {
         if (!props->isActiveAndEnabled() || props->mesh_.empty() || props->count() == 0) {

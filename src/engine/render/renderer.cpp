@@ -94,14 +94,6 @@ void Renderer::Impl::drew(int triangles) {
     inFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
 }
 
-Vec4 transformSphere(const Vec4& sphere, const Mat4& model) {
-    const Vec3 centre{model * Vec4{Vec3{sphere}, 1.0f}};
-    const float scale = std::sqrt(std::max({glm::dot(Vec3{model[0]}, Vec3{model[0]}),
-                                            glm::dot(Vec3{model[1]}, Vec3{model[1]}),
-                                            glm::dot(Vec3{model[2]}, Vec3{model[2]})}));
-    return Vec4{centre, sphere.w * scale};
-}
-
 void Frame::clear() {
     cameras.clear();
     items.clear();

@@ -5,6 +5,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <epoxy/gl.h>
 #include <vector>
@@ -146,6 +148,13 @@ struct Renderer::Impl {
 };
 
 // Sphere around a mesh's sphere moved by a model matrix (the radius grows with the largest scale).
-Vec4 transformSphere(const Vec4& sphere, const Mat4& model);
+// Inline: the frame planning runs it for every item.
+inline Vec4 transformSphere(const Vec4& sphere, const Mat4& model) {
+    const Vec3 centre{model * Vec4{Vec3{sphere}, 1.0f}};
+    const float scale = std::sqrt(std::max({glm::dot(Vec3{model[0]}, Vec3{model[0]}),
+                                            glm::dot(Vec3{model[1]}, Vec3{model[1]}),
+                                            glm::dot(Vec3{model[2]}, Vec3{model[2]})}));
+    return Vec4{centre, sphere.w * scale};
+}
 
 } // namespace engine

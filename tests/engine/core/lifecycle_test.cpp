@@ -126,10 +126,16 @@ TEST_F(LifecycleTest, RemovingAParentRemovesChildren) {
     auto& parent = world.createObject("p");
     auto& child = world.createObject("c", &parent.transform());
     auto hc = child.handle();
+    const std::uint64_t before = world.removals();
     world.destroy(parent);
+    EXPECT_EQ(world.removals(), before) << "counted when they go, at the end of the frame";
     world.step(0.02f);
     EXPECT_FALSE(hc);
     EXPECT_EQ(world.objectCount(), 0u);
+    // Caches of object pointers rely on every removal being counted, children included.
+    EXPECT_EQ(world.removals(), before + 2);
+    world.step(0.02f);
+    EXPECT_EQ(world.removals(), before + 2);
 }
 
 TEST_F(LifecycleTest, FindByTagFollowsRemovalsAndRetagging) {
