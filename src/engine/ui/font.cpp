@@ -48,12 +48,21 @@ bool Font::load(const std::string& path) {
         g.size = Vec2(b.x1 - b.x0, b.y1 - b.y0);
         g.advance = b.xadvance;
     }
-    atlas_ = ImageData(kAtlasSize, kAtlasSize, Vec4(1.0f, 1.0f, 1.0f, 0.0f));
-    for (std::size_t p = 0; p < coverage.size(); ++p) {
-        atlas_.pixels[p * 4 + 3] = coverage[p];
-    }
+    coverage_.assign(coverage.begin(), coverage.end());
+    atlasSize_ = kAtlasSize;
     valid_ = true;
     return true;
+}
+
+ImageData Font::atlas() const {
+    if (atlasSize_ <= 0) {
+        return ImageData{};
+    }
+    ImageData image(atlasSize_, atlasSize_, Vec4(1.0f, 1.0f, 1.0f, 0.0f));
+    for (std::size_t p = 0; p < coverage_.size(); ++p) {
+        image.pixels[p * 4 + 3] = coverage_[p];
+    }
+    return image;
 }
 
 const Font::Glyph& Font::glyph(char32_t codePoint) const {

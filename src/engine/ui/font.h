@@ -6,6 +6,7 @@
 #include "engine/ui/widgets.h"
 
 #include <array>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
@@ -36,15 +37,17 @@ public:
     const Glyph& glyph(char32_t codePoint) const;
     float ascent() const { return ascent_; } // bake pixels above the baseline
     float lineHeight() const { return lineHeight_; }
-    // White RGB with the glyphs' coverage in alpha.
-    const ImageData& atlas() const { return atlas_; }
+    // White RGB with the glyphs' coverage in alpha, made on each call (it is uploaded once).
+    ImageData atlas() const;
 
 private:
     bool valid_ = false;
     std::array<Glyph, kCount> glyphs_{};
     float ascent_ = 0.0f;
     float lineHeight_ = kBakePixels;
-    ImageData atlas_;
+    // One byte a pixel; the RGBA atlas would keep four times as much for the game's lifetime.
+    std::vector<std::uint8_t> coverage_;
+    int atlasSize_ = 0;
 };
 
 // DejaVu Sans regular and bold from the system's font folder, loaded on first use or, after
