@@ -306,6 +306,32 @@ ImageData halve(const ImageData& src) {
     return dst;
 }
 
+// White with only the alpha varying (glyph atlases): one channel is enough, read back through
+// the swizzle as (1, 1, 1, r), a quarter of the memory.
+bool whiteWithAlpha(const ImageData& image) {
+    for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+        if ((image.pixels[i] & image.pixels[i + 1] & image.pixels[i + 2]) != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void uploadLevel(GLint level, const ImageData& image, bool alphaOnly,
+                 std::vector<std::uint8_t>& scratch) {
+    if (!alphaOnly) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.pixels.data());
+        return;
+    }
+    scratch.resize(image.pixels.size() / 4);
+    for (std::size_t i = 0; i < scratch.size(); ++i) {
+        scratch[i] = image.pixels[i * 4 + 3];
+    }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, image.width, image.height, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, scratch.data());
+}
+
 } // namespace
 
 TextureId Renderer::createTexture(const ImageData& image, const TextureOptions& options) {
@@ -333,16 +359,22 @@ bool Renderer::updateTexture(TextureId id, const ImageData& image) {
     GpuTexture& t = impl_->textures[id - 1];
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.pixels.data());
+    const bool alphaOnly = whiteWithAlpha(image);
+    std::vector<std::uint8_t> scratch;
+    uploadLevel(0, image, alphaOnly, scratch);
     if (t.options.mipmaps) {
         ImageData level = image;
         for (int i = 1; level.width > 1 || level.height > 1; ++i) {
             level = halve(level);
-            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, level.pixels.data());
+            uploadLevel(i, level, alphaOnly, scratch);
         }
     }
+    const GLint swizzle[4] = {alphaOnly ? GL_ONE : GL_RED, alphaOnly ? GL_ONE : GL_GREEN,
+                              alphaOnly ? GL_ONE : GL_BLUE, alphaOnly ? GL_RED : GL_ALPHA};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
     applySampling(t.options);
     t.size = {image.width, image.height};
     return true;

@@ -137,6 +137,37 @@ TEST_F(RenderOffscreen, OverlayClipAndTexture) {
     EXPECT_EQ(renderer_->textureSize(tex), glm::ivec2(0, 0));
 }
 
+// White images that only vary in alpha (glyph atlases) go up as one channel; they must draw
+// exactly as the RGBA image would, and a later update with colours must draw in colour again.
+TEST_F(RenderOffscreen, AlphaOnlyTexturesDrawAsWhiteWithTheirAlpha) {
+    ImageData glyphs(2, 1);
+    glyphs.set(0, 0, {1, 1, 1, 1});
+    glyphs.set(1, 0, {1, 1, 1, 64.0f / 255.0f});
+    const TextureId tex = renderer_->createTexture(glyphs, TextureOptions{false, false, true});
+    ASSERT_NE(tex, 0u);
+    const auto drawTextured = [&] {
+        frame_.clear();
+        frame_.cameras.push_back(flatCamera({0, 0, 1, 1}));
+        frame_.overlay.quad({0, 0, 100, 50}, Vec4{1, 0.5f, 0, 1}, tex);
+        return draw();
+    };
+    ImageData image = drawTextured();
+    EXPECT_EQ(pixel(image, 25, 25), glm::ivec4(255, 128, 0, 255));
+    const glm::ivec4 blended = pixel(image, 75, 25); // a quarter of orange over blue
+    EXPECT_NEAR(blended.r, 64, 2);
+    EXPECT_NEAR(blended.g, 32, 2);
+    EXPECT_NEAR(blended.b, 191, 2);
+
+    ImageData colours(2, 1);
+    colours.set(0, 0, {1, 0, 0, 1});
+    colours.set(1, 0, {0, 1, 0, 1});
+    ASSERT_TRUE(renderer_->updateTexture(tex, colours));
+    image = drawTextured();
+    EXPECT_EQ(pixel(image, 25, 25), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(pixel(image, 75, 25), glm::ivec4(0, 128, 0, 255));
+    renderer_->destroyTexture(tex);
+}
+
 // A unit box straight ahead, seen from each side: catches a wrong front-face winding.
 TEST_F(RenderOffscreen, MeshShowsFromEverySide) {
     const MeshId box = renderer_->createMesh(makeBox({2, 2, 2}));
