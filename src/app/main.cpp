@@ -1,3 +1,4 @@
+#include "app/allocator.h"
 #include "app/application.h"
 #include "app/options.h"
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    app::tuneAllocator();
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = app::parseOptions(args);
     if (!parsed.error.empty()) {

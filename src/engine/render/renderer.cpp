@@ -18,9 +18,10 @@ namespace engine {
 
 namespace {
 
-// A software GL is handed each pass in parts of this many triangles (about a thirtieth of the
-// valley's frame), with at most this many parts queued before the next waits.
-constexpr int kSoftwarePartTriangles = 8192;
+// A software GL is handed each pass in parts of this many triangles (a valley frame draws about
+// 250k), with at most this many parts queued before the next waits. Smaller parts hold less
+// binned data but cost more hand-overs: 4k is about 3 MB below 8k for a few percent of speed.
+constexpr int kSoftwarePartTriangles = 4096;
 constexpr std::size_t kSoftwarePartsInFlight = 2;
 
 void applySampling(const TextureOptions& options) {
