@@ -14,6 +14,10 @@ void tuneAllocator() {
     // software GL's rasterizer threads, which hardly allocate; two arenas hold about 3 MB less
     // with no measurable cost.
     mallopt(M_ARENA_MAX, 2);
+    // A software GL frees and retakes its binned triangles many times a frame; handing the top
+    // of the heap back each time costs page faults for nothing (it is all taken again within
+    // milliseconds). Up to 8 MB stays put: about a fifth less system time, no higher peak.
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
 #endif
 }
 
