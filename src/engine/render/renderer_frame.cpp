@@ -30,8 +30,7 @@ struct Collector {
     // Items without a live mesh are left out: no pass could draw them.
     void prepareItems() {
         const std::size_t n = frame.items.size();
-        g.itemEntries.resize(n);
-        g.sortScratch.clear();
+        g.sortKeys.clear();
         // Materials numbered by first appearance; renderers hand out runs of the same few, so the
         // last ones found are tried first.
         std::vector<const Material*>& known = g.knownMaterials;
@@ -56,51 +55,49 @@ struct Collector {
         };
         for (std::size_t i = 0; i < n; ++i) {
             const DrawItem& item = frame.items[i];
-            const GpuMesh* mesh = g.mesh(item.mesh);
-            if (mesh == nullptr) {
-                continue;
+            if (g.mesh(item.mesh) != nullptr) {
+                g.sortKeys.push_back(
+                    {item.mesh, materialId(item.material), static_cast<std::uint32_t>(i)});
             }
-            SortedItem& e = g.itemEntries[i];
-            e.sphere = transformSphere(mesh->sphere, item.model);
-            e.key = static_cast<std::uint64_t>(item.mesh) << 32 | materialId(item.material);
-            e.item = static_cast<std::uint32_t>(i);
-            e.layer = layerBit(item.layer);
-            e.castShadows = item.castShadows;
-            e.transparent = item.material.transparent;
-            g.sortScratch.push_back(static_cast<std::uint32_t>(i));
         }
         // By key with equal keys in item order, so a frame sorts the same way every time: two
         // stable counting passes (material number, then mesh id) instead of a comparison sort.
-        countingSort(g.sortScratch, g.sorted, known.size(), [&](std::uint32_t i) {
-            return static_cast<std::uint32_t>(g.itemEntries[i].key);
-        });
-        countingSort(g.sorted, g.sortScratch, g.meshes.size() + 1, [&](std::uint32_t i) {
-            return static_cast<std::uint32_t>(g.itemEntries[i].key >> 32);
-        });
-        const std::size_t m = g.sortScratch.size();
+        // The keys travel with their item numbers, so neither pass jumps through memory to read.
+        countingSort(g.sortKeys, g.sortScratch, known.size(),
+                     [](const SortKey& k) { return k.material; });
+        countingSort(g.sortScratch, g.sortKeys, g.meshes.size() + 1,
+                     [](const SortKey& k) { return k.mesh; });
+        const std::size_t m = g.sortKeys.size();
         g.entries.resize(m);
         g.stream.resize(m);
         for (std::size_t p = 0; p < m; ++p) {
-            const std::uint32_t i = g.sortScratch[p];
-            g.entries[p] = g.itemEntries[i];
-            g.stream[p] = frame.items[i].model;
+            const SortKey& k = g.sortKeys[p];
+            const DrawItem& item = frame.items[k.item];
+            SortedItem& e = g.entries[p];
+            e.sphere = transformSphere(g.mesh(item.mesh)->sphere, item.model);
+            e.key = static_cast<std::uint64_t>(k.mesh) << 32 | k.material;
+            e.item = k.item;
+            e.layer = layerBit(item.layer);
+            e.castShadows = item.castShadows;
+            e.transparent = item.material.transparent;
+            g.stream[p] = item.model;
         }
     }
 
     // Stable: `out` holds `in` ordered by bucketOf, ties in the order they came.
     template <class BucketOf>
-    void countingSort(const std::vector<std::uint32_t>& in, std::vector<std::uint32_t>& out,
+    void countingSort(const std::vector<SortKey>& in, std::vector<SortKey>& out,
                       std::size_t buckets, BucketOf bucketOf) {
         g.sortCounts.assign(buckets + 1, 0);
-        for (const std::uint32_t i : in) {
-            ++g.sortCounts[bucketOf(i) + 1];
+        for (const SortKey& k : in) {
+            ++g.sortCounts[bucketOf(k) + 1];
         }
         for (std::size_t b = 1; b <= buckets; ++b) {
             g.sortCounts[b] += g.sortCounts[b - 1];
         }
         out.resize(in.size());
-        for (const std::uint32_t i : in) {
-            out[g.sortCounts[bucketOf(i)]++] = i;
+        for (const SortKey& k : in) {
+            out[g.sortCounts[bucketOf(k)]++] = k;
         }
     }
 

@@ -48,6 +48,13 @@ struct DrawCall {
     float distance = 0.0f; // for sorting blended draws
 };
 
+// An item's place in the sort: mesh id, then material number, then its index.
+struct SortKey {
+    MeshId mesh = 0;
+    std::uint32_t material = 0;
+    std::uint32_t item = 0;
+};
+
 // One frame item as the passes see it.
 struct SortedItem {
     Vec4 sphere{0.0f};      // world space
@@ -115,12 +122,11 @@ struct Renderer::Impl {
     std::vector<Mat4> stream;
     std::vector<CameraPass> passes;
     std::vector<DrawCall> shadowCalls;
-    // Per frame: what the passes need of each drawable item, in item order, then sorted by mesh
-    // and material (their matrices lead the stream in the same order).
-    std::vector<SortedItem> itemEntries;
+    // Per frame: what the passes need of each drawable item, sorted by mesh and material (their
+    // matrices lead the stream in the same order), and the sort's scratch.
     std::vector<SortedItem> entries;
-    std::vector<std::uint32_t> sorted;
-    std::vector<std::uint32_t> sortScratch;
+    std::vector<SortKey> sortKeys;
+    std::vector<SortKey> sortScratch;
     std::vector<std::uint32_t> sortCounts;
     std::vector<const Material*> knownMaterials;
 
