@@ -104,15 +104,18 @@ struct Collector {
     void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
                  std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended) {
         const bool lit = !shadowPass;
+        // One run: the shadow pass draws a mesh at once whatever its materials.
+        const auto runOf = [&](std::size_t at) {
+            return lit ? g.entries[at].key : g.entries[at].key >> 32;
+        };
         const std::size_t m = g.entries.size();
         std::size_t p = 0;
         while (p < m) {
-            // One run: the shadow pass draws a mesh at once whatever its materials.
-            const std::uint64_t run = lit ? g.entries[p].key : g.entries[p].key >> 32;
+            const std::uint64_t run = runOf(p);
             DrawCall call{
                 static_cast<MeshId>(g.entries[p].key >> 32), nullptr, g.streamBuffer, 0, 0, 0.0f};
             bool copied = false;
-            for (; p < m && (lit ? g.entries[p].key : g.entries[p].key >> 32) == run; ++p) {
+            for (; p < m && runOf(p) == run; ++p) {
                 const SortedItem& e = g.entries[p];
                 if ((mask & e.layer) == 0 || (shadowPass && !e.castShadows)) {
                     continue;
