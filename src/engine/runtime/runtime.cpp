@@ -138,6 +138,11 @@ bool Runtime::loadScene(const std::string& scene) {
     return scenes_->loadNow(scene, [this](float progress) { boot_->show(progress); });
 }
 
+void Runtime::setInputFeed(InputFeed feed, bool windowInput) {
+    feed_ = std::move(feed);
+    windowInput_ = windowInput;
+}
+
 bool Runtime::frame(float dt) {
     input_->beginFrame(dt);
     if (window_) {
@@ -158,11 +163,16 @@ bool Runtime::frame(float dt) {
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 input_->setScreenSize(e.window.data1, e.window.data2);
             }
-            input_->handleEvent(e);
+            if (windowInput_) {
+                input_->handleEvent(e);
+            }
         });
         if (!open) {
             return false;
         }
+    }
+    if (feed_) {
+        feed_(*input_);
     }
     // On-screen controls and touches first: their notifications come before the frame's update.
     controls_->update(dt);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,9 +72,16 @@ public:
     // first scene is drawn, the loading screen's bar follows the load.
     bool loadScene(const std::string& scene);
 
-    // One frame: window events into input, the world's step, then drawing. False once the
-    // window has been closed.
+    // One frame: window events into input, the feed (if any), the world's step, then drawing.
+    // False once the window has been closed.
     bool frame(float dt);
+
+    // Input that comes from elsewhere than the window: the autoplay and replays. The feed runs
+    // every frame after the window's events and before anything reads input. With
+    // `windowInput` false the window's keys, pointer and pads no longer reach the game (a replay
+    // must see only what it recorded); the F-keys and closing the window still work.
+    using InputFeed = std::function<void(Input&)>;
+    void setInputFeed(InputFeed feed, bool windowInput = true);
 
     // When the window first showed a finished frame (the loading screen), and when it first
     // showed a scene; empty without a window or before it happened.
@@ -108,6 +116,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> firstDrawn_;
     std::optional<std::chrono::steady_clock::time_point> firstSceneDrawn_;
     bool debugLines_ = false;
+    InputFeed feed_;
+    bool windowInput_ = true;
 };
 
 } // namespace engine
