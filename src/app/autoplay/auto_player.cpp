@@ -9,6 +9,9 @@
 #include "engine/ui/ui_system.h"
 
 #include <cmath>
+#include <cstdlib>
+#include "game/combat/status_c.h"
+#include "engine/core/log.h"
 
 namespace autoplay {
 
@@ -21,6 +24,7 @@ constexpr std::int64_t kFinger = 1;
 constexpr int kReadingFrames = 12;
 constexpr float kBiteReach = 2.3f;
 constexpr float kDefendReach = 2.6f;
+constexpr float kPointBlank = 1.1f;
 
 float flatDistance(const engine::Vec3& a, const engine::Vec3& b) {
     return glm::length(engine::Vec2(a.x - b.x, a.z - b.z));
@@ -115,7 +119,8 @@ Controls AutoPlayer::approach(const WorldReader& seen, const Target& target, dou
     if (target.animal && distance < kBiteReach) {
         doing_ = "biting";
         Controls c = Pilot::face(at, facing, target.position, 0.0f);
-        c.attack = std::abs(Pilot::bearing(facing, at, target.position)) < 40.0f;
+        // Close in, the bite reaches an animal pressed against the cat whichever way it faces.
+        c.attack = distance < kPointBlank || std::abs(Pilot::bearing(facing, at, target.position)) < 50.0f;
         return c;
     }
     doing_ = target.animal ? "hunting" : "travelling";
@@ -157,7 +162,16 @@ void AutoPlayer::play(engine::Input& input) {
         hold(input, {});
         return;
     }
-    hold(input, approach(seen, *target, world_.time().time));
+    const Controls c = approach(seen, *target, world_.time().time);
+    if (std::getenv("AUTOPLAY_TRACE") && world_.time().frameCount % 10 == 0) {
+        auto* st = seen.player()->getComponent<game::StatusC>();
+        char b[256];
+        std::snprintf(b, sizeof b, "TRACE t=%.1f %s d=%.2f bearing=%.0f hp=%d turn=%.2f fwd=%.2f atk=%d enemies=%zu",
+            world_.time().time, doing_.c_str(), flatDistance(seen.playerPosition(), target->position),
+            Pilot::bearing(seen.playerForward(), seen.playerPosition(), target->position), st ? st->health : -1, c.turn, c.forward, c.attack, seen.animals().size());
+        engine::log(b);
+    }
+    hold(input, c);
 }
 
 } // namespace autoplay

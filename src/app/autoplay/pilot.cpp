@@ -59,15 +59,16 @@ void Pilot::plan(const engine::NavMesh* mesh, const engine::Vec3& position,
         // No mesh near: straight at it, and let the headway check sort out what is in the way.
         path_ = {position, goal};
     }
+    // The first corner is where the cat stood.
+    path_.erase(path_.begin());
 }
 
-engine::Vec3 Pilot::nextCorner(const engine::Vec3& position) const {
-    for (const auto& corner : path_) {
-        if (flatDistance(corner, position) > kCornerReached) {
-            return corner;
-        }
+engine::Vec3 Pilot::nextCorner(const engine::Vec3& position) {
+    // Corners reached are done with; the last one is the goal and stays.
+    while (path_.size() > 1 && flatDistance(path_.front(), position) < kCornerReached) {
+        path_.erase(path_.begin());
     }
-    return path_.empty() ? position : path_.back();
+    return path_.empty() ? position : path_.front();
 }
 
 Controls Pilot::face(const engine::Vec3& position, const engine::Vec3& forward,

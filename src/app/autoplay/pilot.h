@@ -43,7 +43,7 @@ public:
 
 private:
     void plan(const engine::NavMesh* mesh, const engine::Vec3& position, const engine::Vec3& goal);
-    engine::Vec3 nextCorner(const engine::Vec3& position) const;
+    engine::Vec3 nextCorner(const engine::Vec3& position);
 
     std::vector<engine::Vec3> path_;
     engine::Vec3 plannedFor_{1e9f};
