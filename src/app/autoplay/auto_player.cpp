@@ -2,6 +2,7 @@
 
 #include "app/autoplay/screen_reader.h"
 #include "app/autoplay/world_reader.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/input.h"
@@ -9,9 +10,6 @@
 #include "engine/ui/ui_system.h"
 
 #include <cmath>
-#include <cstdlib>
-#include "game/combat/status_c.h"
-#include "engine/core/log.h"
 
 namespace autoplay {
 
@@ -25,6 +23,7 @@ constexpr int kReadingFrames = 12;
 constexpr float kBiteReach = 2.3f;
 constexpr float kDefendReach = 2.6f;
 constexpr float kPointBlank = 1.1f;
+constexpr double kRoarEvery = 8.0;
 
 float flatDistance(const engine::Vec3& a, const engine::Vec3& b) {
     return glm::length(engine::Vec2(a.x - b.x, a.z - b.z));
@@ -39,7 +38,32 @@ void AutoPlayer::reset() {
     watchedButton_.clear();
     watchedFrames_ = 0;
     tapsThisScene_ = 0;
+    paceSince_ = -1.0;
+    runToggled_ = false;
+    lastRoar_ = -1e9;
     doing_ = "starting";
+}
+
+void AutoPlayer::feelThePace(const engine::Vec3& position, Controls& controls, double now) {
+    constexpr double kSampleSeconds = 1.5;
+    constexpr float kWalkingPace = 7.5f; // units a second; running is far quicker
+    if (runToggled_ || controls.forward < 0.9f || controls.sprint) {
+        paceSince_ = -1.0;
+        return;
+    }
+    if (paceSince_ < 0.0) {
+        paceSince_ = now;
+        paceFrom_ = position;
+        return;
+    }
+    if (now - paceSince_ >= kSampleSeconds) {
+        const float pace = flatDistance(position, paceFrom_) / static_cast<float>(now - paceSince_);
+        if (pace < kWalkingPace) {
+            controls.run = true;
+            runToggled_ = true;
+        }
+        paceSince_ = -1.0;
+    }
 }
 
 void AutoPlayer::tap(engine::Input& input, const engine::Vec2& at) {
@@ -120,7 +144,13 @@ Controls AutoPlayer::approach(const WorldReader& seen, const Target& target, dou
         doing_ = "biting";
         Controls c = Pilot::face(at, facing, target.position, 0.0f);
         // Close in, the bite reaches an animal pressed against the cat whichever way it faces.
-        c.attack = distance < kPointBlank || std::abs(Pilot::bearing(facing, at, target.position)) < 50.0f;
+        c.attack =
+            distance < kPointBlank || std::abs(Pilot::bearing(facing, at, target.position)) < 50.0f;
+        // The roar when a fight starts, again once it has had time to come back.
+        if (now - lastRoar_ > kRoarEvery) {
+            c.skill = true;
+            lastRoar_ = now;
+        }
         return c;
     }
     doing_ = target.animal ? "hunting" : "travelling";
@@ -138,6 +168,8 @@ void AutoPlayer::hold(engine::Input& input, const Controls& c) {
     input.setGamepadButton(GamepadButton::LeftShoulder, c.sprint, kPad);
     input.setGamepadButton(GamepadButton::South, c.jump, kPad);
     input.setGamepadButton(GamepadButton::West, c.attack, kPad);
+    input.setGamepadButton(GamepadButton::RightShoulder, c.run, kPad);
+    input.setGamepadButton(GamepadButton::North, c.skill, kPad);
 }
 
 void AutoPlayer::play(engine::Input& input) {
@@ -162,15 +194,8 @@ void AutoPlayer::play(engine::Input& input) {
         hold(input, {});
         return;
     }
-    const Controls c = approach(seen, *target, world_.time().time);
-    if (std::getenv("AUTOPLAY_TRACE") && world_.time().frameCount % 10 == 0) {
-        auto* st = seen.player()->getComponent<game::StatusC>();
-        char b[256];
-        std::snprintf(b, sizeof b, "TRACE t=%.1f %s d=%.2f bearing=%.0f hp=%d turn=%.2f fwd=%.2f atk=%d enemies=%zu",
-            world_.time().time, doing_.c_str(), flatDistance(seen.playerPosition(), target->position),
-            Pilot::bearing(seen.playerForward(), seen.playerPosition(), target->position), st ? st->health : -1, c.turn, c.forward, c.attack, seen.animals().size());
-        engine::log(b);
-    }
+    Controls c = approach(seen, *target, world_.time().time);
+    feelThePace(seen.playerPosition(), c, world_.time().time);
     hold(input, c);
 }
 

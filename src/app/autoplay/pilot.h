@@ -17,6 +17,8 @@ struct Controls {
     bool sprint = false;
     bool jump = false;
     bool attack = false;
+    bool skill = false;
+    bool run = false; // the run toggle, pressed for one frame
 };
 
 // Walks the cat to a goal along a path over the navigation mesh: steers at the next corner,
