@@ -21,6 +21,12 @@ namespace {
 constexpr int kLastCareerQuest = 17;
 constexpr int kFreeRoamQuest = 18;
 constexpr const char* kLevel = "MainScene";
+constexpr const char* kArena = "CombatArena";
+constexpr int kArenaRound = -1; // reported as quest -1
+// The kinds of the valley that flee; the others fight back.
+bool isPrey(const std::string& kind) {
+    return kind == "Deer" || kind == "Ibex" || kind == "Boar" || kind == "Rabbit";
+}
 constexpr std::size_t kEvidenceLines = 200;
 // After the success box, the next quest must be under way within this much game time.
 constexpr double kNextQuestSeconds = 60.0;
@@ -68,6 +74,12 @@ bool AutoplayRun::wanted(int quest) const {
 }
 
 void AutoplayRun::sceneLoaded(engine::World& /*world*/) {
+    if (runtime_.scenes().activeScene() == kArena) {
+        player_.reset();
+        begin(kArenaRound, false);
+        attempt_->arena = true;
+        return;
+    }
     if (runtime_.scenes().activeScene() != kLevel) {
         return;
     }
@@ -160,7 +172,7 @@ void AutoplayRun::end(Outcome outcome, std::string why) {
         return; // the game itself goes on to the next quest
     }
     // The quest is over without the game moving on: go on as a tester would.
-    if (freeRoam) {
+    if (freeRoam || quest == kArenaRound) {
         finished_ = true;
     } else if (quest + 1 <= kLastCareerQuest && wanted(quest + 1)) {
         pendingStart_ = quest + 1;
@@ -218,6 +230,10 @@ void AutoplayRun::afterFrame() {
         }
         return;
     }
+    if (a.arena) {
+        watchArena(a);
+        return;
+    }
     auto* ui = engine::UiSystem::of(world);
     if (!ui) {
         return;
@@ -259,6 +275,35 @@ void AutoplayRun::afterFrame() {
         end(Outcome::Stuck, "not done within " +
                                 std::to_string(static_cast<int>(options_.questSeconds)) +
                                 " s while " + player_.doing());
+    }
+}
+
+void AutoplayRun::watchArena(Attempt& a) {
+    const WorldReader seen(runtime_.world());
+    std::map<std::string, int> living;
+    for (const auto& animal : seen.animals()) {
+        ++living[animal.kind];
+    }
+    for (const auto& [kind, before] : a.living) {
+        const auto now = living.find(kind);
+        if (now == living.end() || now->second < before) {
+            a.killed.insert(kind);
+            a.movedAt = runtime_.world().time().time;
+        }
+    }
+    a.living = std::move(living);
+    const bool preyKilled =
+        std::any_of(a.killed.begin(), a.killed.end(), [](const auto& k) { return isPrey(k); });
+    const bool hostileKilled =
+        std::any_of(a.killed.begin(), a.killed.end(), [](const auto& k) { return !isPrey(k); });
+    const double elapsed = runtime_.world().time().time - a.startedAt;
+    if (preyKilled && hostileKilled) {
+        end(Outcome::Success, {});
+        finished_ = true;
+    } else if (!seen.player() && elapsed > 1.0) {
+        end(Outcome::Failure, "the cat died before it had killed a prey and a hostile animal");
+    } else if (elapsed > options_.questSeconds) {
+        end(Outcome::Stuck, "no prey and hostile kill within the time while " + player_.doing());
     }
 }
 

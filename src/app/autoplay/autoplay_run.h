@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,8 +67,13 @@ private:
         std::size_t logStart = 0;
         bool succeeded = false;
         bool freeRoam = false;
+        bool arena = false;
+        // The arena: living animals of each kind as last seen, and the kinds killed.
+        std::map<std::string, int> living;
+        std::set<std::string> killed;
     };
     void begin(int quest, bool freeRoam);
+    void watchArena(Attempt& arena);
     void end(Outcome outcome, std::string why);
     void startQuestAfresh(int quest);
     void startFreeRoam();
