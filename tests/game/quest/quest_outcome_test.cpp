@@ -2,6 +2,7 @@
 // paid skip, the next quest, game completion, and free roam keeping the career position.
 #include "engine/animation/animation.h"
 #include "engine/animation/animator.h"
+#include "game/combat/status_c.h"
 #include "game/creatures/bear_walk_script.h"
 #include "game/player/player_input_controller_c.h"
 #include "game/quest/quest_progress.h"
@@ -84,8 +85,24 @@ TEST_F(Outcome, SuccessHidesTheLevelCelebratesThenShowsTheBox) {
     EXPECT_EQ(QM::skip, 2);
     level.seconds(1.0);
     EXPECT_TRUE(level.shown("panels/successBox"));
+    // The sequence hides the HUD; the box must still reach the screen.
+    EXPECT_TRUE(level.visible("panels/successBox"));
     EXPECT_EQ(QM::skip, 0);
     EXPECT_TRUE(hasEvent(level, "service", "Level_Success", "Story_Mode_Level", 5));
+}
+
+TEST_F(Outcome, AWonQuestIsNotLostToTheAnimalsLeftOver) {
+    Level level({{"Tutorial", 0}});
+    level.frame();
+    level.qm().questSuccessfull();
+    auto* cat = level.at("SnowLeopard").getComponent<game::StatusC>();
+    const int health = cat->health;
+    cat->OnDamage(10 * health, 0);
+    level.seconds(9.0);
+    EXPECT_EQ(cat->health, health);
+    EXPECT_FALSE(level.qm().death);
+    EXPECT_FALSE(level.shown("panels/gameOverPanel"));
+    EXPECT_TRUE(level.visible("panels/successBox"));
 }
 
 TEST_F(Outcome, QuestTwoSuccessPlaysTheCageSceneAndKeepsTheCubAndControls) {
