@@ -47,7 +47,8 @@ std::string labelOf(const std::vector<engine::UiElement>& elements, std::size_t 
 } // namespace
 
 ScreenReader::ScreenReader(engine::UiSystem& ui) {
-    const auto& elements = ui.layout().elements();
+    // Laid out afresh: what is on screen now, not what was at the start of the frame.
+    const auto& elements = ui.relayout().elements();
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const auto& e = elements[i];
         names_.push_back(e.object->name());
