@@ -116,6 +116,13 @@ int Application::run() {
     }
     engine::RuntimeOptions ro;
     ro.window = !options_.headless;
+    if (options_.headless && options_.autoplay && !options_.report.empty()) {
+        // Headless autoplay still leaves a picture of a quest that went wrong: an offscreen
+        // window that draws nothing else.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ro.window = true;
+        ro.drawEveryFrame = false;
+    }
     ro.audio = !options_.headless;
     ro.width = options_.width;
     ro.height = options_.height;

@@ -93,7 +93,7 @@ void AutoplayRun::sceneLoaded(engine::World& /*world*/) {
     }
     const int quest = storedQuest();
     if (!wanted(quest)) {
-        finished_ = true;
+        finish();
         return;
     }
     begin(quest, quest == kFreeRoamQuest);
@@ -173,13 +173,13 @@ void AutoplayRun::end(Outcome outcome, std::string why) {
     }
     // The quest is over without the game moving on: go on as a tester would.
     if (freeRoam || quest == kArenaRound) {
-        finished_ = true;
+        finish();
     } else if (quest + 1 <= kLastCareerQuest && wanted(quest + 1)) {
         pendingStart_ = quest + 1;
     } else if (wanted(kFreeRoamQuest)) {
         pendingFreeRoam_ = true;
     } else {
-        finished_ = true;
+        finish();
     }
 }
 
@@ -199,12 +199,20 @@ void AutoplayRun::startFreeRoam() {
 }
 
 void AutoplayRun::feed(engine::Input& input) {
-    if (!finished_) {
+    if (!finishing_) {
         player_.play(input);
     }
 }
 
+void AutoplayRun::finish() {
+    // One more frame, so a screenshot asked for at the end is drawn.
+    finishing_ = true;
+}
+
 void AutoplayRun::afterFrame() {
+    if (finishing_) {
+        finished_ = true;
+    }
     if (finished_) {
         return;
     }
@@ -299,7 +307,7 @@ void AutoplayRun::watchArena(Attempt& a) {
     const double elapsed = runtime_.world().time().time - a.startedAt;
     if (preyKilled && hostileKilled) {
         end(Outcome::Success, {});
-        finished_ = true;
+        finish();
     } else if (!seen.player() && elapsed > 1.0) {
         end(Outcome::Failure, "the cat died before it had killed a prey and a hostile animal");
     } else if (elapsed > options_.questSeconds) {

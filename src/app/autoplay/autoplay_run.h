@@ -72,6 +72,7 @@ private:
         std::map<std::string, int> living;
         std::set<std::string> killed;
     };
+    void finish();
     void begin(int quest, bool freeRoam);
     void watchArena(Attempt& arena);
     void end(Outcome outcome, std::string why);
@@ -91,6 +92,7 @@ private:
     std::optional<int> pendingStart_; // a quest to start afresh once the frame is over
     bool pendingFreeRoam_ = false;
     bool playedFreeRoam_ = false;
+    bool finishing_ = false;
     bool finished_ = false;
     std::chrono::steady_clock::time_point runStart_;
 };
