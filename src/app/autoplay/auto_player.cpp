@@ -44,21 +44,26 @@ void AutoPlayer::reset() {
     doing_ = "starting";
 }
 
-void AutoPlayer::feelThePace(const engine::Vec3& position, Controls& controls, double now) {
-    constexpr double kSampleSeconds = 1.5;
-    constexpr float kWalkingPace = 7.5f; // units a second; running is far quicker
-    if (runToggled_ || controls.forward < 0.9f || controls.sprint) {
+void AutoPlayer::feelThePace(float targetDistance, Controls& controls, double now) {
+    // Prey that keeps its distance while the cat gives chase at full push: time to run.
+    constexpr double kChaseSeconds = 3.0;
+    constexpr float kGained = 3.0f;
+    if (runToggled_) {
+        // Running outpaces a sprint, which would only hold it back to sprint speed.
+        controls.sprint = false;
+        return;
+    }
+    if (controls.forward < 0.9f) {
         paceSince_ = -1.0;
         return;
     }
     if (paceSince_ < 0.0) {
         paceSince_ = now;
-        paceFrom_ = position;
+        paceFrom_ = targetDistance;
         return;
     }
-    if (now - paceSince_ >= kSampleSeconds) {
-        const float pace = flatDistance(position, paceFrom_) / static_cast<float>(now - paceSince_);
-        if (pace < kWalkingPace) {
+    if (now - paceSince_ >= kChaseSeconds) {
+        if (paceFrom_ - targetDistance < kGained) {
             controls.run = true;
             runToggled_ = true;
         }
@@ -195,7 +200,7 @@ void AutoPlayer::play(engine::Input& input) {
         return;
     }
     Controls c = approach(seen, *target, world_.time().time);
-    feelThePace(seen.playerPosition(), c, world_.time().time);
+    feelThePace(flatDistance(seen.playerPosition(), target->position), c, world_.time().time);
     hold(input, c);
 }
 

@@ -43,8 +43,8 @@ private:
     std::optional<Target> chooseTarget(const ScreenReader& screen, const WorldReader& seen) const;
     Controls approach(const WorldReader& seen, const Target& target, double now);
     void hold(engine::Input& input, const Controls& controls);
-    // Notices walking pace while it pushes the stick all the way, and switches to running.
-    void feelThePace(const engine::Vec3& position, Controls& controls, double now);
+    // Notices a chase that gains nothing at full push, and switches to running.
+    void feelThePace(float targetDistance, Controls& controls, double now);
     void tap(engine::Input& input, const engine::Vec2& at);
 
     engine::World& world_;
@@ -56,7 +56,7 @@ private:
     bool fingerDown_ = false;
     engine::Vec2 fingerAt_{0.0f};
     int tapsThisScene_ = 0;
-    engine::Vec3 paceFrom_{0.0f};
+    float paceFrom_ = 0.0f;
     double paceSince_ = -1.0;
     bool runToggled_ = false;
     double lastRoar_ = -1e9;
