@@ -38,7 +38,8 @@ namespace keys = game::keys;
 AutoplayRun::AutoplayRun(engine::Runtime& runtime, engine::SettingsStore& store,
                          AutoplayOptions options)
     : runtime_(runtime), store_(store), options_(std::move(options)), player_(runtime.world()),
-      report_(options_.report), runStart_(std::chrono::steady_clock::now()) {
+      report_(options_.report), freeRoamLeft_(options_.freeRoamSeconds),
+      runStart_(std::chrono::steady_clock::now()) {
     runtime_.world().addSystem(this);
 }
 
@@ -68,7 +69,7 @@ bool AutoplayRun::wanted(int quest) const {
         return false;
     }
     if (quest == kFreeRoamQuest) {
-        return options_.freeRoamSeconds > 0.0 && !playedFreeRoam_;
+        return freeRoamLeft_ > 0.0;
     }
     return true;
 }
@@ -109,9 +110,6 @@ void AutoplayRun::begin(int quest, bool freeRoam) {
     a.wallStart = std::chrono::steady_clock::now();
     a.logStart = engine::Log::instance().size();
     attempt_ = a;
-    if (freeRoam) {
-        playedFreeRoam_ = true;
-    }
     engine::log("autoplay: quest " + std::to_string(quest) + " begins");
 }
 
@@ -159,20 +157,25 @@ void AutoplayRun::end(Outcome outcome, std::string why) {
     r.recoveries = player_.recoveries();
     r.errorLines = errorLinesSince(attempt_->logStart);
     if (outcome == Outcome::Played && r.errorLines > 0) {
-        r.why = "error lines in the log";
+        r.why += r.why.empty() ? "error lines in the log" : ", error lines in the log";
     }
     if (outcome != Outcome::Success && !(outcome == Outcome::Played && r.errorLines == 0)) {
         leaveEvidence(r);
     }
     const int quest = attempt_->quest;
     const bool freeRoam = attempt_->freeRoam;
+    if (freeRoam) {
+        freeRoamLeft_ -= r.gameSeconds;
+    }
     attempt_.reset();
     report_.add(std::move(r));
     if (outcome == Outcome::Success) {
         return; // the game itself goes on to the next quest
     }
     // The quest is over without the game moving on: go on as a tester would.
-    if (freeRoam || quest == kArenaRound) {
+    if (freeRoam && wanted(kFreeRoamQuest)) {
+        pendingFreeRoam_ = true; // a death in free roam: play on for the time that is left
+    } else if (freeRoam || quest == kArenaRound) {
         finish();
     } else if (quest + 1 <= kLastCareerQuest && wanted(quest + 1)) {
         pendingStart_ = quest + 1;
@@ -258,7 +261,12 @@ void AutoplayRun::afterFrame() {
         return;
     }
     if (screen.showsElement("gameOverPanel")) {
-        end(Outcome::Failure, "game over");
+        // Free roam has nothing to fail: a death there is part of playing it.
+        if (a.freeRoam) {
+            end(Outcome::Played, "the cat died");
+        } else {
+            end(Outcome::Failure, "game over");
+        }
         return;
     }
     std::vector<int> counts;
@@ -270,7 +278,7 @@ void AutoplayRun::afterFrame() {
         a.movedAt = now;
     }
     if (a.freeRoam) {
-        if (now - a.startedAt >= options_.freeRoamSeconds) {
+        if (now - a.startedAt >= freeRoamLeft_) {
             end(Outcome::Played, {});
         }
         return;

@@ -91,7 +91,7 @@ private:
     std::optional<Attempt> attempt_;
     std::optional<int> pendingStart_; // a quest to start afresh once the frame is over
     bool pendingFreeRoam_ = false;
-    bool playedFreeRoam_ = false;
+    double freeRoamLeft_ = 0.0; // game seconds of free roam still to play
     bool finishing_ = false;
     bool finished_ = false;
     std::chrono::steady_clock::time_point runStart_;
