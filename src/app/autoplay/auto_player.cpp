@@ -1,5 +1,6 @@
 #include "app/autoplay/auto_player.h"
 
+#include "app/autoplay/flat_geometry.h"
 #include "app/autoplay/screen_reader.h"
 #include "app/autoplay/world_reader.h"
 #include "engine/core/log.h"
@@ -24,10 +25,6 @@ constexpr float kBiteReach = 2.3f;
 constexpr float kDefendReach = 2.6f;
 constexpr float kPointBlank = 1.1f;
 constexpr double kRoarEvery = 8.0;
-
-float flatDistance(const engine::Vec3& a, const engine::Vec3& b) {
-    return glm::length(engine::Vec2(a.x - b.x, a.z - b.z));
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "app/autoplay/pilot.h"
 
+#include "app/autoplay/flat_geometry.h"
 #include "engine/navigation/nav_mesh.h"
 
 #include <algorithm>
@@ -15,10 +16,6 @@ constexpr double kHeadwaySeconds = 1.5;
 constexpr float kHeadway = 0.6f; // less than this in that time is being stuck
 constexpr double kUnstickSeconds = 0.8;
 constexpr float kCornerReached = 1.2f;
-
-float flatDistance(const engine::Vec3& a, const engine::Vec3& b) {
-    return glm::length(engine::Vec2(a.x - b.x, a.z - b.z));
-}
 
 } // namespace
 

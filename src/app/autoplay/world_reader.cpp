@@ -1,5 +1,6 @@
 #include "app/autoplay/world_reader.h"
 
+#include "app/autoplay/flat_geometry.h"
 #include "app/autoplay/screen_reader.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -18,10 +19,6 @@ std::string kindOf(const std::string& name) {
         kind.resize(kind.size() - clone.size());
     }
     return kind;
-}
-
-float flatDistance(const engine::Vec3& a, const engine::Vec3& b) {
-    return glm::length(engine::Vec2(a.x - b.x, a.z - b.z));
 }
 
 } // namespace
