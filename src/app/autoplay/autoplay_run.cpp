@@ -23,15 +23,16 @@ constexpr int kFreeRoamQuest = 18;
 constexpr const char* kLevel = "MainScene";
 constexpr const char* kArena = "CombatArena";
 constexpr int kArenaRound = -1; // reported as quest -1
-// The kinds of the valley that flee; the others fight back.
-bool isPrey(const std::string& kind) {
-    return kind == "Deer" || kind == "Ibex" || kind == "Boar" || kind == "Rabbit";
-}
 constexpr std::size_t kEvidenceLines = 200;
 // After the success box, the next quest must be under way within this much game time.
 constexpr double kNextQuestSeconds = 60.0;
 
 namespace keys = game::keys;
+
+// The kinds of the valley that flee; the others fight back.
+bool isPrey(const std::string& kind) {
+    return kind == "Deer" || kind == "Ibex" || kind == "Boar" || kind == "Rabbit";
+}
 
 } // namespace
 
