@@ -80,8 +80,12 @@ bool AutoPlayer::handleButtons(engine::Input& input, const ScreenReader& screen)
         fingerDown_ = false;
         return true;
     }
-    // The buttons that move a player on: panels' OK and NEXT, tutorial pages, resume.
-    const auto button = screen.button({"OK", "NEXT", "Play", "Resume", "Continue"});
+    // The buttons that move a player on: panels' OK and NEXT, tutorial pages, resume; food
+    // when the eat button offers it, and the den's sleep when the quest asks for the den.
+    auto button = screen.button({"OK", "NEXT", "Play", "Resume", "Continue", "EAT"});
+    if (!button && asksForTheDen(screen)) {
+        button = screen.button({"SLEEP"});
+    }
     if (!button || !button->interactable) {
         watchedButton_.clear();
         watchedFrames_ = 0;
@@ -98,6 +102,15 @@ bool AutoPlayer::handleButtons(engine::Input& input, const ScreenReader& screen)
         watchedFrames_ = 0;
     }
     return true;
+}
+
+bool AutoPlayer::asksForTheDen(const ScreenReader& screen) {
+    for (const SeenObjective& objective : screen.objectives()) {
+        if (objective.remaining > 0 && folded(objective.label) == "den") {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<AutoPlayer::Target> AutoPlayer::chooseTarget(const ScreenReader& screen,

@@ -40,6 +40,7 @@ private:
     };
     // True while it is busy with a button on screen (tapping or about to).
     bool handleButtons(engine::Input& input, const ScreenReader& screen);
+    static bool asksForTheDen(const ScreenReader& screen);
     std::optional<Target> chooseTarget(const ScreenReader& screen, const WorldReader& seen) const;
     Controls approach(const WorldReader& seen, const Target& target, double now);
     void hold(engine::Input& input, const Controls& controls);
