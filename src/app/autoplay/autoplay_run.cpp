@@ -126,6 +126,9 @@ int AutoplayRun::errorLinesSince(std::size_t first) const {
 }
 
 void AutoplayRun::leaveEvidence(QuestResult& result) {
+    if (!report_.hasFile()) {
+        return; // evidence goes beside a report; without one the line on standard output is all
+    }
     const auto lines = engine::Log::instance().linesFrom(attempt_->logStart);
     const std::size_t first = lines.size() > kEvidenceLines ? lines.size() - kEvidenceLines : 0;
     const auto logPath = report_.artefactPath(result, ".log");

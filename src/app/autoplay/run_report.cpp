@@ -62,7 +62,7 @@ std::filesystem::path RunReport::artefactPath(const QuestResult& result,
                                               std::string_view extension) const {
     const std::string name = "autoplay-quest-" + std::to_string(result.quest) + "-" +
                              std::string(outcomeName(result.outcome)) + std::string(extension);
-    return jsonPath_.empty() ? std::filesystem::path(name) : jsonPath_.parent_path() / name;
+    return jsonPath_.parent_path() / name;
 }
 
 bool RunReport::write(double totalWallSeconds) const {

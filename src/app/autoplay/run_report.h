@@ -34,8 +34,8 @@ public:
     bool allSucceeded() const;
     // Writes the JSON summary (when a path was given); false, with a message, when it cannot.
     bool write(double totalWallSeconds) const;
-    // Where the files of a quest that did not succeed go: beside the report, or the working
-    // folder without one.
+    bool hasFile() const { return !jsonPath_.empty(); }
+    // Where the files of a quest that did not succeed go: beside the report.
     std::filesystem::path artefactPath(const QuestResult& result, std::string_view extension) const;
 
     static std::string line(const QuestResult& result);
