@@ -90,6 +90,7 @@ void World::registerObject(std::unique_ptr<GameObject> object) {
         byType_[typeid(*c)].push_back(c.get());
         pendingStart_.push_back(c->handle());
     }
+    o.serial_ = nextSerial_++;
     o.storageIndex_ = objects_.size();
     objects_.push_back(std::move(object));
 }
@@ -251,6 +252,19 @@ std::vector<GameObject*> World::findWithTag(std::string_view tag) const {
     if (it != byTag_.end()) {
         for (GameObject* o : it->second) {
             if (o->activeInHierarchy() && !o->destroyed()) {
+                out.push_back(o);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<GameObject*> World::findWithTagIncludingHidden(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it != byTag_.end()) {
+        for (GameObject* o : it->second) {
+            if (!o->destroyed()) {
                 out.push_back(o);
             }
         }

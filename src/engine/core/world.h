@@ -78,6 +78,8 @@ public:
     GameObject* findIncludingHidden(std::string_view name) const;
     // Shown objects with the tag, in creation order.
     std::vector<GameObject*> findWithTag(std::string_view tag) const;
+    // Also hidden ones, in the order they took the tag.
+    std::vector<GameObject*> findWithTagIncludingHidden(std::string_view tag) const;
     GameObject* findGameObjectWithTag(std::string_view tag) const;
     template <class T> T* findObjectOfType(bool includeHidden = false) const;
     template <class T> std::vector<T*> findObjectsOfType(bool includeHidden = false) const;
@@ -161,6 +163,7 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     bool holes_ = false;
     std::uint64_t removals_ = 0;
+    std::uint64_t nextSerial_ = 1;
 
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;

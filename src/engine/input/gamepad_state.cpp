@@ -106,18 +106,22 @@ float Input::gamepadAxis(GamepadAxis axis) const {
 }
 
 void Input::connectGamepad(int pad) {
+    note(InputEvent::padConnect(pad, true));
     padFor(pad);
 }
 
 void Input::disconnectGamepad(int pad) {
+    note(InputEvent::padConnect(pad, false));
     removePad(pad);
 }
 
 void Input::setGamepadAxis(GamepadAxis axis, float value, int pad) {
+    note(InputEvent::padAxis(pad, static_cast<int>(axis), value));
     padAxis(padFor(pad), static_cast<int>(axis), value);
 }
 
 void Input::setGamepadButton(GamepadButton button, bool down, int pad) {
+    note(InputEvent::padButton(pad, static_cast<int>(button), down));
     padButton(padFor(pad), static_cast<int>(button), down);
 }
 

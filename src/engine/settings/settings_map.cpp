@@ -1,5 +1,7 @@
 #include "engine/settings/settings_map.h"
 
+#include <algorithm>
+
 namespace engine {
 
 const SettingsMap::Value* SettingsMap::find(std::string_view key) const {
@@ -65,6 +67,16 @@ bool SettingsMap::clear() {
     }
     values_.clear();
     return true;
+}
+
+std::vector<std::string> SettingsMap::sortedKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& entry : values_) {
+        keys.push_back(entry.first);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +37,8 @@ public:
     bool clear();
 
     std::size_t size() const { return values_.size(); }
+    // Sorted, unlike the map's own order.
+    std::vector<std::string> sortedKeys() const;
     const Map& values() const { return values_; }
 
 private:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,8 @@ public:
     virtual const std::string& getString(std::string_view key) const = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
     virtual bool has(std::string_view key) const = 0;
+    // Every stored key, sorted (byte order), so callers never see a hash table's order.
+    virtual std::vector<std::string> keys() const = 0;
     virtual void remove(std::string_view key) = 0;
     virtual void removeAll() = 0;
     virtual void commit() = 0;
