@@ -178,7 +178,7 @@ bool Runtime::frame(float dt) {
     controls_->update(dt);
     touches_->update();
     world_.step(dt);
-    if (window_ && !window_->minimised()) {
+    if (window_ && drawing_ && !window_->minimised()) {
         if (debugLines_) {
             // Colliders near the camera only: a whole terrain would be millions of lines.
             std::vector<DebugLine> lines;

@@ -83,6 +83,10 @@ public:
     using InputFeed = std::function<void(Input&)>;
     void setInputFeed(InputFeed feed, bool windowInput = true);
 
+    // With drawing off, frames still pump the window's events and step the world but draw
+    // nothing (a replay running ahead to where it is to be watched).
+    void setDrawing(bool on) { drawing_ = on; }
+
     // When the window first showed a finished frame (the loading screen), and when it first
     // showed a scene; empty without a window or before it happened.
     std::optional<std::chrono::steady_clock::time_point> firstDrawn() const { return firstDrawn_; }
@@ -118,6 +122,7 @@ private:
     bool debugLines_ = false;
     InputFeed feed_;
     bool windowInput_ = true;
+    bool drawing_ = true;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/settings/settings_store.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +17,7 @@ namespace engine {
 // persists can skip writes that change nothing.
 class SettingsMap {
 public:
-    using Value = std::variant<std::int32_t, std::string>;
+    using Value = SettingsValue;
 
     struct KeyHash {
         using is_transparent = void;
@@ -37,12 +39,14 @@ public:
     bool clear();
 
     std::size_t size() const { return values_.size(); }
-    // Sorted, unlike the map's own order.
-    std::vector<std::string> sortedKeys() const;
+    // Sorted, unlike the map's own order; kept until a key is added or removed.
+    const std::vector<std::string>& sortedKeys() const;
     const Map& values() const { return values_; }
 
 private:
     Map values_;
+    mutable std::vector<std::string> sortedKeys_;
+    mutable bool keysStale_ = false;
 };
 
 } // namespace engine
