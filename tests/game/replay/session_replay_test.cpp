@@ -14,6 +14,7 @@
 #include "game/support/class_wide_fields.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Two minutes of game time are 120 * 30 frames.
 constexpr float kFrame = 1.0f / 30.0f;
 
 // A player in a hurry: presses the statement box's OK when it shows (that starts the quest), then
@@ -158,17 +160,42 @@ app::ReplayResult replay(const Recording& recording) {
     return app::replayRecording(recording, {});
 }
 
+// Recordings are kept in PROWL_KEEP_RECORDINGS when it names a folder, for the checks that replay
+// them with the executable; otherwise they go to a scratch folder that is removed after.
 fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("prowl_replay_" + std::to_string(::getpid()));
+    const char* keep = std::getenv("PROWL_KEEP_RECORDINGS");
+    const fs::path dir =
+        keep && *keep ? fs::path(keep)
+                      : fs::temp_directory_path() / ("prowl_replay_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     return dir / name;
+}
+
+void cleanUp(const fs::path& file) {
+    const char* keep = std::getenv("PROWL_KEEP_RECORDINGS");
+    if (!keep || !*keep) {
+        fs::remove_all(file.parent_path());
+    }
+}
+
+// Writes a recording back to a file, as the recorder would have.
+void write(const Recording& recording, const fs::path& file) {
+    RecordingWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(file, recording.header, error)) << error;
+    FrameEncoder encoder;
+    std::vector<std::uint8_t> bytes;
+    for (const RecordedFrame& f : recording.frames) {
+        encoder.encode(f, bytes);
+    }
+    ASSERT_TRUE(writer.write(bytes));
 }
 
 } // namespace
 
 TEST(SessionReplay, TwoMinutesOfTheLevelReplayToTheSameStateEveryFrame) {
     LogCapture quiet;
-    const Played played = play(static_cast<int>(120.0f / kFrame), scratch("level.prowlrec"));
+    const Played played = play(120 * 30, scratch("level.prowlrec"));
     // The script really plays: the cat goes places and blows are struck.
     EXPECT_GT(played.walked, 20.0f);
     EXPECT_GT(played.healthLost, 0);
@@ -183,7 +210,7 @@ TEST(SessionReplay, TwoMinutesOfTheLevelReplayToTheSameStateEveryFrame) {
     EXPECT_TRUE(r.error.empty()) << r.error;
     EXPECT_FALSE(r.firstDifference) << "first difference at frame " << *r.firstDifference;
     EXPECT_EQ(r.frames, played.frames);
-    fs::remove_all(played.file.parent_path());
+    cleanUp(played.file);
 }
 
 TEST(SessionReplay, ARecordingMissingOneEventIsCaughtWhereTheGameWentAnotherWay) {
@@ -216,5 +243,6 @@ TEST(SessionReplay, ARecordingMissingOneEventIsCaughtWhereTheGameWentAnotherWay)
     EXPECT_EQ(r.frames, *r.firstDifference + 1);
     EXPECT_NE(r.recorded, r.replayed);
     EXPECT_EQ(r.recorded, recording.frames[*r.firstDifference].digest);
-    fs::remove_all(played.file.parent_path());
+    write(recording, played.file.parent_path() / "dropped-event.prowlrec");
+    cleanUp(played.file);
 }
