@@ -1,6 +1,5 @@
 #include "app/session_recording.h"
 
-#include "app/state_digest.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -44,7 +43,8 @@ std::filesystem::path freshSessionPath(const std::filesystem::path& folder) {
 
 SessionRecorder::SessionRecorder(engine::Runtime& runtime, std::uint64_t seed, std::string scene,
                                  std::filesystem::path saveFolder)
-    : runtime_(runtime), saveFolder_(std::move(saveFolder)), f9_(engine::keyCodeFromName("F9")) {
+    : runtime_(runtime), saveFolder_(std::move(saveFolder)),
+      digest_(runtime.world(), runtime.settings()), f9_(engine::keyCodeFromName("F9")) {
     header_.seed = seed;
     header_.scene = std::move(scene);
     const engine::Vec2 screen = runtime.input().screenSize();
@@ -73,7 +73,7 @@ void SessionRecorder::endFrame(float dt) {
     engine::Input& input = runtime_.input();
     frame_.dt = dt;
     frame_.events = input.journal();
-    frame_.digest = stateDigest(runtime_.world(), runtime_.settings());
+    frame_.digest = digest_();
     const std::size_t start = frames_.size();
     encoder_.encode(frame_, frames_);
     dts_.push_back(dt);
@@ -166,6 +166,7 @@ ReplayResult replayRecording(const engine::Recording& recording, const ReplayOpt
         false);
 
     using Clock = std::chrono::steady_clock;
+    StateDigest digest(runtime.world(), store);
     std::optional<Clock::time_point> liveStart;
     double liveSeconds = 0.0;
     for (; current < total; ++current) {
@@ -187,11 +188,11 @@ ReplayResult replayRecording(const engine::Recording& recording, const ReplayOpt
             break;
         }
         result.frames = current + 1;
-        const std::uint64_t digest = stateDigest(runtime.world(), store);
-        if (digest != frame.digest) {
+        const std::uint64_t now = digest();
+        if (now != frame.digest) {
             result.firstDifference = current;
             result.recorded = frame.digest;
-            result.replayed = digest;
+            result.replayed = now;
             break;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "app/state_digest.h"
 #include "engine/runtime/recording.h"
 
 #include <cstdint>
@@ -46,6 +47,7 @@ private:
     engine::Runtime& runtime_;
     engine::RecordingHeader header_;
     std::filesystem::path saveFolder_;
+    StateDigest digest_;
     engine::FrameEncoder encoder_;
     engine::RecordedFrame frame_;
     std::vector<std::uint8_t> frames_;

@@ -246,3 +246,44 @@ TEST(SessionReplay, ARecordingMissingOneEventIsCaughtWhereTheGameWentAnotherWay)
     write(recording, played.file.parent_path() / "dropped-event.prowlrec");
     cleanUp(played.file);
 }
+
+// F9 writes the whole session so far next to the settings, marked so a windowed replay shows the
+// last five minutes before the press; the press itself is in the file.
+TEST(SessionReplay, F9SavesTheSessionMarkedFiveMinutesBeforeThePress) {
+    LogCapture capture;
+    const fs::path folder = scratch("f9");
+    fs::create_directories(folder);
+    MemorySettingsStore store;
+    store.setString("Name", "Irbis");
+    RuntimeOptions options;
+    options.settings = &store;
+    Runtime runtime(options);
+    app::SessionRecorder recorder(runtime, 77, "Empty", folder);
+    // 700 frames of half a second: the last 600 are the five minutes.
+    for (int i = 0; i < 700; ++i) {
+        runtime.setInputFeed([&](Input& in) {
+            if (i == 699) {
+                in.pressKey("F9");
+            }
+        });
+        runtime.frame(0.5f);
+        recorder.endFrame(0.5f);
+    }
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        saved.push_back(entry.path());
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(capture.contains(saved[0].string()));
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(readRecording(saved[0], recording, error)) << error;
+    EXPECT_EQ(recording.frames.size(), 700u);
+    EXPECT_EQ(recording.header.liveFrom, 100u);
+    EXPECT_EQ(recording.header.seed, 77u);
+    ASSERT_EQ(recording.header.settings.size(), 1u);
+    EXPECT_EQ(recording.header.settings[0], (RecordedSetting{"Name", std::string("Irbis")}));
+    EXPECT_EQ(recording.frames.back().events,
+              std::vector<InputEvent>{InputEvent::key(keyCodeFromName("F9"), true)});
+    cleanUp(folder);
+}
