@@ -112,6 +112,13 @@ bool SessionRecorder::save(const std::filesystem::path& path, std::string& error
 ReplayResult replayRecording(const engine::Recording& recording, const ReplayOptions& options) {
     ReplayResult result;
     const engine::RecordingHeader& h = recording.header;
+    const auto usable = [](int w, int h) { return w >= 1 && h >= 1 && w <= 16384 && h <= 16384; };
+    if (!usable(h.width, h.height) || !usable(h.drawWidth, h.drawHeight)) {
+        result.error = "the recorded screen size (" + std::to_string(h.width) + "x" +
+                       std::to_string(h.height) + ", drawn " + std::to_string(h.drawWidth) + "x" +
+                       std::to_string(h.drawHeight) + ") cannot be used";
+        return result;
+    }
 
     engine::MemorySettingsStore store;
     for (const engine::RecordedSetting& s : h.settings) {
@@ -134,6 +141,14 @@ ReplayResult replayRecording(const engine::Recording& recording, const ReplayOpt
     runtime.world().random().reseed(h.seed);
     engine::Input& input = runtime.input();
     input.setScreenSize(h.width, h.height);
+    if (const glm::ivec2 drawn = runtime.render().screenSize();
+        drawn != glm::ivec2(h.drawWidth, h.drawHeight)) {
+        // What is on screen decides where a tap lands on the interface; say so if it differs.
+        engine::log("Replay: the window draws " + std::to_string(drawn.x) + "x" +
+                    std::to_string(drawn.y) + " where the session drew " +
+                    std::to_string(h.drawWidth) + "x" + std::to_string(h.drawHeight) +
+                    "; taps on the interface may land elsewhere");
+    }
     if (!runtime.loadScene(h.scene)) {
         result.error = "the scene '" + h.scene + "' could not be loaded (see above)";
         return result;
