@@ -1,6 +1,7 @@
 #include "app/state_digest.h"
 
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/settings/settings_store.h"
 #include "game/combat/status_c.h"
@@ -123,7 +124,9 @@ std::uint64_t StateDigest::operator()() {
     for (const Member& m : cast_) {
         const engine::GameObject& o = *m.object;
         h.word(m.serial);
-        const engine::Vec3 p = o.transform().position();
+        // A root's world position is its local one; asking for it would build its matrix.
+        const engine::Transform& t = o.transform();
+        const engine::Vec3 p = t.parent() ? t.position() : t.localPosition();
         h.f32(p.x);
         h.f32(p.y);
         h.f32(p.z);
