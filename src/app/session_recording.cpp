@@ -44,7 +44,7 @@ std::filesystem::path freshSessionPath(const std::filesystem::path& folder) {
 SessionRecorder::SessionRecorder(engine::Runtime& runtime, std::uint64_t seed, std::string scene,
                                  std::filesystem::path saveFolder)
     : runtime_(runtime), saveFolder_(std::move(saveFolder)),
-      digest_(runtime.world(), runtime.settings()), f9_(engine::keyCodeFromName("F9")) {
+      digest_(runtime.world(), runtime.settings()) {
     header_.seed = seed;
     header_.scene = std::move(scene);
     const engine::Vec2 screen = runtime.input().screenSize();
@@ -80,7 +80,7 @@ void SessionRecorder::endFrame(float dt) {
     if (stream_.isOpen()) {
         stream_.write(std::span(frames_).subspan(start));
     }
-    if (input.getKeyDown(f9_)) {
+    if (runtime_.sessionSaveRequested()) {
         const std::filesystem::path path = freshSessionPath(saveFolder_);
         std::string error;
         if (save(path, error)) {

@@ -31,7 +31,7 @@ public:
     // Also writes every frame to `path` as it is played (flushed each frame).
     bool streamTo(const std::filesystem::path& path, std::string& error);
     // After each frame: the frame's time, its input and the state it left. F9 pressed in the
-    // frame saves the session so far into the save folder.
+    // frame (Runtime::sessionSaveRequested) saves the session so far into the save folder.
     void endFrame(float dt);
     // The session so far, marked to be shown from kLiveSeconds before its end.
     bool save(const std::filesystem::path& path, std::string& error) const;
@@ -53,7 +53,6 @@ private:
     std::vector<std::uint8_t> frames_;
     std::vector<float> dts_;
     engine::RecordingWriter stream_;
-    int f9_ = -1;
 };
 
 struct ReplayOptions {

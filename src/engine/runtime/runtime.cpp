@@ -145,6 +145,7 @@ void Runtime::setInputFeed(InputFeed feed, bool windowInput) {
 
 bool Runtime::frame(float dt) {
     input_->beginFrame(dt);
+    saveRequested_ = false;
     if (window_) {
         const bool open = window_->pumpEvents([this](const SDL_Event& e) {
             if (render_->handleEvent(e)) {
@@ -157,6 +158,10 @@ bool Runtime::frame(float dt) {
                 }
                 if (e.key.keysym.sym == SDLK_F3) {
                     debugLines_ = !debugLines_;
+                    return;
+                }
+                if (e.key.keysym.sym == SDLK_F9) {
+                    saveRequested_ = true;
                     return;
                 }
             }

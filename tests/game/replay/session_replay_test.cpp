@@ -248,7 +248,7 @@ TEST(SessionReplay, ARecordingMissingOneEventIsCaughtWhereTheGameWentAnotherWay)
 }
 
 // F9 writes the whole session so far next to the settings, marked so a windowed replay shows the
-// last five minutes before the press; the press itself is in the file.
+// last five minutes before the press.
 TEST(SessionReplay, F9SavesTheSessionMarkedFiveMinutesBeforeThePress) {
     LogCapture capture;
     const fs::path folder = scratch("f9");
@@ -262,8 +262,11 @@ TEST(SessionReplay, F9SavesTheSessionMarkedFiveMinutesBeforeThePress) {
     // 700 frames of half a second: the last 600 are the five minutes.
     for (int i = 0; i < 700; ++i) {
         runtime.setInputFeed([&](Input& in) {
+            if (i == 698) {
+                in.pressKey("Space");
+            }
             if (i == 699) {
-                in.pressKey("F9");
+                runtime.requestSessionSave(); // as F9 on the window does
             }
         });
         runtime.frame(0.5f);
@@ -283,7 +286,8 @@ TEST(SessionReplay, F9SavesTheSessionMarkedFiveMinutesBeforeThePress) {
     EXPECT_EQ(recording.header.seed, 77u);
     ASSERT_EQ(recording.header.settings.size(), 1u);
     EXPECT_EQ(recording.header.settings[0], (RecordedSetting{"Name", std::string("Irbis")}));
-    EXPECT_EQ(recording.frames.back().events,
-              std::vector<InputEvent>{InputEvent::key(keyCodeFromName("F9"), true)});
+    // Everything up to the press is in the file.
+    EXPECT_EQ(recording.frames[698].events,
+              std::vector<InputEvent>{InputEvent::key(keyCodeFromName("Space"), true)});
     cleanUp(folder);
 }
