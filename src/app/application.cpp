@@ -1,11 +1,13 @@
 #include "app/application.h"
 
+#include "app/autoplay/autoplay_run.h"
 #include "app/session_recording.h"
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/runtime.h"
+#include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_path.h"
 #include "engine/settings/sqlite_settings_store.h"
 #include "game/state/local_services.h"
@@ -66,10 +68,26 @@ std::string startScene(const Options& options, const engine::ContentLibrary& con
 } // namespace
 
 struct Application::Parts {
-    std::unique_ptr<engine::SqliteSettingsStore> settings;
+    std::unique_ptr<engine::SettingsStore> settings;
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<game::LocalServices> services;
+    std::unique_ptr<autoplay::AutoplayRun> autoplay;
 };
+
+namespace {
+
+autoplay::AutoplayOptions autoplayOptions(const Options& options) {
+    autoplay::AutoplayOptions a;
+    a.firstQuest = options.firstQuest;
+    a.lastQuest = options.lastQuest;
+    a.report = options.report;
+    if (options.freeRoamSeconds) {
+        a.freeRoamSeconds = *options.freeRoamSeconds;
+    }
+    return a;
+}
+
+} // namespace
 
 Application::Application(Options options) : options_(std::move(options)) {}
 
@@ -85,7 +103,12 @@ int Application::run() {
     const std::string settingsPath = options_.settingsPath.empty()
                                          ? engine::defaultSettingsPath().string()
                                          : options_.settingsPath;
-    p.settings = std::make_unique<engine::SqliteSettingsStore>(settingsPath);
+    if (options_.autoplay && options_.settingsPath.empty()) {
+        // The automatic player starts as a new player does and must not play on the real save.
+        p.settings = std::make_unique<engine::MemorySettingsStore>();
+    } else {
+        p.settings = std::make_unique<engine::SqliteSettingsStore>(settingsPath);
+    }
     for (const auto& [key, value] : options_.sets) {
         applySetting(*p.settings, key, value);
     }
@@ -97,6 +120,13 @@ int Application::run() {
     }
     engine::RuntimeOptions ro;
     ro.window = !options_.headless;
+    if (options_.headless && options_.autoplay && !options_.report.empty()) {
+        // Headless autoplay still leaves a picture of a quest that went wrong: an offscreen
+        // window that draws nothing else.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ro.window = true;
+        ro.drawEveryFrame = false;
+    }
     ro.audio = !options_.headless;
     ro.width = options_.width;
     ro.height = options_.height;
@@ -121,6 +151,13 @@ int Application::run() {
                                 std::chrono::steady_clock::now().time_since_epoch().count());
     runtime.world().random().reseed(seed);
 
+    if (options_.autoplay) {
+        p.autoplay = std::make_unique<autoplay::AutoplayRun>(runtime, *p.settings,
+                                                             autoplayOptions(options_));
+        p.autoplay->prepare();
+        runtime.setInputFeed([&p](engine::Input& input) { p.autoplay->feed(input); });
+    }
+
     const std::string scene = startScene(options_, runtime.content());
     SessionRecorder recorder(runtime, seed, scene,
                              std::filesystem::path(settingsPath).parent_path());
@@ -136,10 +173,16 @@ int Application::run() {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // Headless, nothing paces the frames: without a frame time the autoplay would see the
+    // machine's speed as game time.
+    float frameTime = options_.frameTime.value_or(0.0f); // 0: the clock's
+    if (frameTime == 0.0f && options_.autoplay && options_.headless) {
+        frameTime = 1.0f / 30.0f;
+    }
     for (long long frame = 0; !options_.frames || frame < *options_.frames; ++frame) {
         float dt;
-        if (options_.frameTime) {
-            dt = *options_.frameTime;
+        if (frameTime > 0.0f) {
+            dt = frameTime;
         } else {
             const auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
@@ -153,8 +196,14 @@ int Application::run() {
             break;
         }
         recorder.endFrame(dt);
+        if (p.autoplay) {
+            p.autoplay->afterFrame();
+            if (p.autoplay->finished()) {
+                break;
+            }
+        }
     }
-    return 0;
+    return p.autoplay ? p.autoplay->exitCode() : 0;
 }
 
 int checkContent(const Options& options) {

@@ -29,6 +29,9 @@ const char* replayClash(const Options& o) {
     if (!o.record.empty()) {
         return "--record";
     }
+    if (o.autoplay) {
+        return "--autoplay";
+    }
     if (o.sceneGiven) {
         return "--scene";
     }
@@ -69,6 +72,14 @@ std::string usage() {
            "                        frame times and input only; the save is not touched) and\n"
            "                        check the game matches it frame by frame: exit 0 when it\n"
            "                        does, 1 naming the first frame that differs\n"
+           "  --autoplay            the game plays itself through its inputs, quest after quest,\n"
+           "                        then free roam; exit 0 only when every quest succeeded\n"
+           "  --quests A-B          with --autoplay: play career quests A to B (or just A); 18 is\n"
+           "                        free roam. The store starts at quest A with the tutorial done\n"
+           "  --report PATH         with --autoplay: write a JSON summary; quests that fail leave\n"
+           "                        their last log lines (and a screenshot, with a window) beside "
+           "it\n"
+           "  --free-roam S         with --autoplay: game seconds of free roam after the career\n"
            "  --help                this text\n"
            "Keys while playing: F12 screenshot, F11 full screen, F3 collider view, Esc back,\n"
            "  F9 save the whole session so far as a recording next to the settings file; a\n"
@@ -156,6 +167,31 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 o.width > 16384 || o.height > 16384) {
                 return fail("--size needs WIDTHxHEIGHT, e.g. 1280x720");
             }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--quests") {
+            int first = 0, last = 0;
+            bool ok = value(v);
+            if (ok) {
+                const auto dash = v.find('-');
+                ok = parseNumber(v.substr(0, dash), first) &&
+                     parseNumber(dash == std::string::npos ? v : v.substr(dash + 1), last);
+            }
+            if (!ok || first < 0 || last < first || last > 18) {
+                return fail("--quests needs A-B or A, quests 0 to 18, e.g. --quests 2-7");
+            }
+            o.firstQuest = first;
+            o.lastQuest = last;
+        } else if (a == "--report") {
+            if (!value(o.report) || o.report.empty()) {
+                return fail("--report needs a file path");
+            }
+        } else if (a == "--free-roam") {
+            double s = 0.0;
+            if (!value(v) || !parseNumber(v, s) || s < 0.0) {
+                return fail("--free-roam needs game seconds, 0 or more");
+            }
+            o.freeRoamSeconds = s;
         } else {
             return fail("unknown option '" + a + "' (see --help)");
         }
@@ -163,6 +199,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     if (const char* clash = replayClash(o)) {
         return fail(std::string("--replay takes the session from the recording: leave out ") +
                     clash);
+    }
+    if (!o.autoplay && (o.firstQuest || !o.report.empty() || o.freeRoamSeconds)) {
+        return fail("--quests, --report and --free-roam go with --autoplay");
     }
     if (o.headless && !o.screenshot.empty()) {
         return fail("--screenshot needs a drawn frame: leave out --headless");

@@ -27,6 +27,11 @@ struct Options {
     std::string replay;                                    // --replay: play this recording
     int width = 1280;
     int height = 720;
+    // The game plays itself: the career quests firstQuest..lastQuest (all when not given).
+    bool autoplay = false;
+    std::optional<int> firstQuest, lastQuest;
+    std::string report;                    // JSON summary of an autoplay run
+    std::optional<double> freeRoamSeconds; // free roam after the career, in game seconds
 };
 
 struct ParseResult {

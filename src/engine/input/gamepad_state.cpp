@@ -121,8 +121,13 @@ void Input::setGamepadAxis(GamepadAxis axis, float value, int pad) {
 }
 
 void Input::setGamepadButton(GamepadButton button, bool down, int pad) {
-    note(InputEvent::padButton(pad, static_cast<int>(button), down));
-    padButton(padFor(pad), static_cast<int>(button), down);
+    const int b = static_cast<int>(button);
+    const Pad* known = findPad(pad);
+    // A button set to what it already is on a connected pad changes nothing: not journaled.
+    if (!known || (b >= 0 && b < kGamepadButtonCount && known->held[b] != down)) {
+        note(InputEvent::padButton(pad, b, down));
+    }
+    padButton(padFor(pad), b, down);
 }
 
 } // namespace engine

@@ -188,12 +188,16 @@ void Input::keyChange(int code, bool down) {
 }
 
 void Input::pressKey(int code) {
-    note(InputEvent::key(code, true));
+    if (code >= 0 && code < kKeyCount && !keysHeld_[code]) {
+        note(InputEvent::key(code, true));
+    }
     keyChange(code, true);
 }
 
 void Input::releaseKey(int code) {
-    note(InputEvent::key(code, false));
+    if (code >= 0 && code < kKeyCount && keysHeld_[code]) {
+        note(InputEvent::key(code, false));
+    }
     keyChange(code, false);
 }
 

@@ -23,7 +23,9 @@ namespace engine {
 // beginFrame and then handleEvent for every event; tests use the synthetic entry points instead.
 // "Down" and "Up" are true only on the frame the change happened; "held" from press to release.
 // SDL's events are turned into calls of the synthetic entry points, and every such call of the
-// frame is kept in the journal, so a frame's input can be recorded and applied again.
+// frame is kept in the journal, so a frame's input can be recorded and applied again. Presses of
+// what is already down and releases of what is already up change nothing and are left out (pads
+// and bots repeat their whole state every frame).
 class Input {
 public:
     explicit Input(InputMap map = InputMap::defaults());

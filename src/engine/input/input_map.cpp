@@ -37,6 +37,8 @@ InputMap InputMap::defaults() {
          .buttons = {B::West, B::RightTrigger}},
         {.name = "Fire2", .keys = {"Left Alt"}, .buttons = {B::East}},
         {.name = "Fire3", .keys = {"E", "Q"}, .buttons = {B::North}},
+        // The run toggle, for players without the on-screen button under a finger.
+        {.name = "Run", .keys = {"R"}, .buttons = {B::RightShoulder}},
         {.name = "Submit", .keys = {"Return", "Keypad Enter"}, .buttons = {B::South}},
         {.name = "Cancel", .keys = {"Escape"}, .buttons = {B::East}},
         {.name = "Pause", .keys = {"Escape", "P"}, .buttons = {B::Start}},

@@ -118,12 +118,16 @@ void Input::movePointer(Vec2 position) {
 }
 
 void Input::pointerDown(int button) {
-    note(InputEvent::mouseButton(button, true));
+    if (button >= 0 && button < kMouseButtons && !mouseHeld_[button]) {
+        note(InputEvent::mouseButton(button, true));
+    }
     mouseButton(button, true);
 }
 
 void Input::pointerUp(int button) {
-    note(InputEvent::mouseButton(button, false));
+    if (button >= 0 && button < kMouseButtons && mouseHeld_[button]) {
+        note(InputEvent::mouseButton(button, false));
+    }
     mouseButton(button, false);
 }
 

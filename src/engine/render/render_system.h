@@ -45,6 +45,7 @@ public:
 
     // Written after the next render(); the last request of a frame wins.
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
+    bool screenshotPending() const { return !screenshotPath_.empty(); }
     void setScreenshotFolder(const std::string& folder) { screenshotFolder_ = folder; }
     // F12 asks for a screenshot in the screenshot folder; true when the event was used.
     bool handleEvent(const SDL_Event& event);

@@ -84,13 +84,15 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
         render_->setScreenSize({options_.width, options_.height});
     }
     ui_->attach(world_);
-    if (window_) {
+    if (window_ && options_.drawEveryFrame) {
         boot_ = std::make_unique<BootScreen>(*renderer_, *window_, ui_->painter());
         if (boot_->show(0.0f)) {
             renderer_->finish();
             firstDrawn_ = std::chrono::steady_clock::now();
             logSinceStart("first frame drawn", *firstDrawn_);
         }
+    }
+    if (window_) {
         window_->watchGamepads();
     }
     commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
@@ -183,7 +185,8 @@ bool Runtime::frame(float dt) {
     controls_->update(dt);
     touches_->update();
     world_.step(dt);
-    if (window_ && drawing_ && !window_->minimised()) {
+    const bool draw = drawing_ && (options_.drawEveryFrame || render_->screenshotPending());
+    if (window_ && !window_->minimised() && draw) {
         if (debugLines_) {
             // Colliders near the camera only: a whole terrain would be millions of lines.
             std::vector<DebugLine> lines;

@@ -35,6 +35,9 @@ struct RuntimeOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Off: the window (usually offscreen) draws only the frames a screenshot is asked of, so a
+    // run at machine speed can still leave pictures of what went wrong.
+    bool drawEveryFrame = true;
     std::filesystem::path contentRoot = PROWL_CONTENT_DIR;
     // Not owned; an in-memory store is used when none is given.
     SettingsStore* settings = nullptr;

@@ -59,6 +59,11 @@ std::string StatusC::applyDamage(int amount, int defence, int element) {
     if (dodge) {
         return "Evaded";
     }
+    // A won level is not lost afterwards: while the success sequence runs, the cat's controls
+    // are off and the animals left over would otherwise bite it to a game over.
+    if (QuestManager::Success && gameObject().compareTag("Player")) {
+        return "0";
+    }
     int effective = 100;
     if (element >= 0 && element < static_cast<int>(elementEffective.size())) {
         effective = elementEffective[static_cast<std::size_t>(element)].effective;

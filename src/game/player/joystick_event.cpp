@@ -31,6 +31,10 @@ void JoystickEvent::start() {
             questM = q->handle<QuestManager>();
         }
     }
+    findFootprints();
+}
+
+void JoystickEvent::findFootprints() {
     if (!footprint) {
         if (auto* f = world().findObjectOfType<FootprintSystem>(true)) {
             footprint = f->handle<FootprintSystem>();
@@ -81,6 +85,8 @@ void JoystickEvent::gait(bool running) {
 }
 
 void JoystickEvent::footprints(const char* state) {
+    // The stick can move in the frame the model is shown again, before its first frame.
+    findFootprints();
     require(footprint, *this, "footprint").drawFootprint(state);
 }
 

@@ -51,6 +51,7 @@ private:
     // Starts the run or the walk: its clip, its footstep sound and its flag.
     void gait(bool running);
     void footprints(const char* state);
+    void findFootprints();
     engine::Task tutorialOkLater();
 
     engine::Connection moved_, released_;

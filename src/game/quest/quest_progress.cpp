@@ -41,12 +41,14 @@ void QuestProgress::update() {
             if (auto* cam = p->transform().find("RotCam")) {
                 RotCam = cam->gameObject().handle();
             }
+            // An opening cutscene may hide the animal on the first frame; until it is back there
+            // is no camera to take, so the choice waits for it rather than leaving none.
+            startFollow = false;
         }
-        startFollow = false;
     }
     if (!qm.celebrate) {
-        // With no animal shown on the first frame (the quest-2 opening hides it) there is no
-        // camera to hide; it is reported once a celebration needs it.
+        // Until the animal has been seen there is no camera to hide; a celebration without one
+        // reports it.
         if (auto* cam = RotCam.get()) {
             cam->setActive(false);
         }

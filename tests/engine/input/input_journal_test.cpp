@@ -239,16 +239,21 @@ TEST(InputJournal, AFramesJournalGivesAFreshInputTheSameState) {
     }
 }
 
-TEST(InputJournal, KeepsOnlyTheCurrentFrameAndEachCallOnce) {
+TEST(InputJournal, KeepsTheFramesChangesOnceEach) {
     Input in;
     in.beginFrame(kDt);
     in.pressKey("W");
-    in.releaseAll(); // one event, not one per thing it lets go of
+    in.pressKey("W");   // already down: nothing changes, nothing kept
+    in.releaseAll();    // one event, not one per thing it lets go of
+    in.releaseKey("W"); // already up
+    in.setGamepadButton(GamepadButton::West, false, 2); // connects the pad: kept
+    in.setGamepadButton(GamepadButton::West, false, 2); // as it was
     in.handleEvent(mouseEvent(SDL_MOUSEBUTTONDOWN, 3, 4, SDL_BUTTON_RIGHT));
     const int w = keyCodeFromName("W");
-    const std::vector<InputEvent> expected = {InputEvent::key(w, true), InputEvent::releaseAll(),
-                                              InputEvent::pointerMove(3.0f, 4.0f),
-                                              InputEvent::mouseButton(1, true)};
+    const int west = static_cast<int>(GamepadButton::West);
+    const std::vector<InputEvent> expected = {
+        InputEvent::key(w, true), InputEvent::releaseAll(), InputEvent::padButton(2, west, false),
+        InputEvent::pointerMove(3.0f, 4.0f), InputEvent::mouseButton(1, true)};
     EXPECT_EQ(in.journal(), expected);
     in.beginFrame(kDt);
     EXPECT_TRUE(in.journal().empty());

@@ -10,6 +10,7 @@
 #include "engine/services/advertising.h"
 #include "engine/services/analytics.h"
 #include "engine/settings/memory_settings_store.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/frontend/connection_guard.h"
 #include "game/quest/quest_manager.h"
@@ -140,6 +141,11 @@ struct Level {
         return *o;
     }
     bool shown(std::string_view path) { return at(path).activeSelf(); }
+    // On screen: shown through every parent and laid out on a shown canvas.
+    bool visible(std::string_view path) {
+        auto* ui = engine::UiSystem::of(world());
+        return ui && ui->relayout().find(at(path)) >= 0;
+    }
 
     void frame() { runtime->frame(kFrame); }
     // One frame in which the key named goes down.

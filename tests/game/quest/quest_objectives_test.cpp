@@ -166,8 +166,8 @@ TEST(QuestObjectives, TimeUpRestartsTheSameQuestInTheSameScene) {
     level.frame();
     EXPECT_TRUE(qm.pause);
     EXPECT_FALSE(qm.decreaseTime);
-    EXPECT_EQ(level.text("canvas/gameOverPanel"), "TIME UP !");
-    auto* clips = level.at("canvas/gameOverPanel").getComponent<engine::Animation>();
+    EXPECT_EQ(level.text("panels/gameOverPanel"), "TIME UP !");
+    auto* clips = level.at("panels/gameOverPanel").getComponent<engine::Animation>();
     EXPECT_TRUE(clips->isPlaying("GameOver_Open"));
     level.seconds(1.9);
     EXPECT_FALSE(clips->isPlaying("GameOver_Close"));

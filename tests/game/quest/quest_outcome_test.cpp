@@ -2,6 +2,7 @@
 // paid skip, the next quest, game completion, and free roam keeping the career position.
 #include "engine/animation/animation.h"
 #include "engine/animation/animator.h"
+#include "game/combat/status_c.h"
 #include "game/creatures/bear_walk_script.h"
 #include "game/player/player_input_controller_c.h"
 #include "game/quest/quest_progress.h"
@@ -80,12 +81,28 @@ TEST_F(Outcome, SuccessHidesTheLevelCelebratesThenShowsTheBox) {
     EXPECT_FALSE(qm.celebrate);
     level.frame();
     EXPECT_FALSE(level.shown("SnowLeopard/RotCam"));
-    EXPECT_FALSE(level.shown("canvas/successBox"));
+    EXPECT_FALSE(level.shown("panels/successBox"));
     EXPECT_EQ(QM::skip, 2);
     level.seconds(1.0);
-    EXPECT_TRUE(level.shown("canvas/successBox"));
+    EXPECT_TRUE(level.shown("panels/successBox"));
+    // The sequence hides the HUD; the box must still reach the screen.
+    EXPECT_TRUE(level.visible("panels/successBox"));
     EXPECT_EQ(QM::skip, 0);
     EXPECT_TRUE(hasEvent(level, "service", "Level_Success", "Story_Mode_Level", 5));
+}
+
+TEST_F(Outcome, AWonQuestIsNotLostToTheAnimalsLeftOver) {
+    Level level({{"Tutorial", 0}});
+    level.frame();
+    level.qm().questSuccessfull();
+    auto* cat = level.at("SnowLeopard").getComponent<game::StatusC>();
+    const int health = cat->health;
+    cat->OnDamage(10 * health, 0);
+    level.seconds(9.0);
+    EXPECT_EQ(cat->health, health);
+    EXPECT_FALSE(level.qm().death);
+    EXPECT_FALSE(level.shown("panels/gameOverPanel"));
+    EXPECT_TRUE(level.visible("panels/successBox"));
 }
 
 TEST_F(Outcome, QuestTwoSuccessPlaysTheCageSceneAndKeepsTheCubAndControls) {
@@ -113,9 +130,9 @@ TEST_F(Outcome, QuestTwoSuccessPlaysTheCageSceneAndKeepsTheCubAndControls) {
     level.seconds(0.1);
     EXPECT_TRUE(attack->isName("Attack"));
     level.seconds(3.9);
-    EXPECT_FALSE(level.shown("canvas/successBox"));
+    EXPECT_FALSE(level.shown("panels/successBox"));
     level.seconds(0.1);
-    EXPECT_TRUE(level.shown("canvas/successBox"));
+    EXPECT_TRUE(level.shown("panels/successBox"));
     EXPECT_EQ(QM::skip, 0);
     EXPECT_FALSE(qm.celebrate);
     EXPECT_TRUE(level.at("SnowLeopard").getComponent<game::PlayerInputControllerC>()->enabled());
@@ -126,7 +143,7 @@ TEST_F(Outcome, SleepSuccessShowsTheBoxAtOnce) {
     level.frame();
     QM::skip = 2;
     level.qm().SleepLevelSuccess();
-    EXPECT_TRUE(level.shown("canvas/successBox"));
+    EXPECT_TRUE(level.shown("panels/successBox"));
     EXPECT_FALSE(markersShown(level));
     EXPECT_EQ(QM::skip, 2);
     EXPECT_FALSE(QM::Success);
@@ -152,17 +169,17 @@ TEST_F(Outcome, GameOverTwiceShowsThePanelTheThirdTimeTheSkipOffer) {
         EXPECT_FALSE(level.shown("SnowLeopard/Arrow"));
         if (failure < 3) {
             EXPECT_EQ(QM::skip, failure);
-            EXPECT_TRUE(level.shown("canvas/gameOverPanel"));
+            EXPECT_TRUE(level.shown("panels/gameOverPanel"));
             EXPECT_EQ(level.ads.banners, 1);
             EXPECT_FALSE(log.contains("Skip"));
         } else {
             EXPECT_TRUE(log.contains("Skip"));
-            EXPECT_FALSE(level.shown("canvas/gameOverPanel"));
+            EXPECT_FALSE(level.shown("panels/gameOverPanel"));
             level.seconds(0.45);
-            EXPECT_FALSE(level.shown("canvas/SkipWindow"));
+            EXPECT_FALSE(level.shown("panels/SkipWindow"));
             EXPECT_EQ(QM::skip, 3);
             level.seconds(0.1);
-            EXPECT_TRUE(level.shown("canvas/SkipWindow"));
+            EXPECT_TRUE(level.shown("panels/SkipWindow"));
             EXPECT_EQ(QM::skip, 0);
         }
     }
@@ -171,10 +188,10 @@ TEST_F(Outcome, GameOverTwiceShowsThePanelTheThirdTimeTheSkipOffer) {
 TEST_F(Outcome, DecliningTheSkipShowsTheEndPanel) {
     Level level({{"Tutorial", 1}, {"Quest", 6}});
     level.frame();
-    level.at("canvas/SkipWindow").setActive(true);
+    level.at("panels/SkipWindow").setActive(true);
     level.qm().NOSkip();
-    EXPECT_FALSE(level.shown("canvas/SkipWindow"));
-    EXPECT_TRUE(level.shown("canvas/gameOverPanel"));
+    EXPECT_FALSE(level.shown("panels/SkipWindow"));
+    EXPECT_TRUE(level.shown("panels/gameOverPanel"));
     EXPECT_EQ(level.ads.banners, 1);
 }
 
@@ -234,13 +251,13 @@ TEST_F(Outcome, PastTheLastQuestTheGameIsComplete) {
     auto& qm = level.qm();
     EXPECT_EQ(qm.questId, 19);
     EXPECT_FALSE(qm.startQuest);
-    EXPECT_EQ(level.text("canvas/gameOverPanel"), "Game Completed !");
-    auto* clips = level.at("canvas/gameOverPanel").getComponent<engine::Animation>();
+    EXPECT_EQ(level.text("panels/gameOverPanel"), "Game Completed !");
+    auto* clips = level.at("panels/gameOverPanel").getComponent<engine::Animation>();
     EXPECT_TRUE(clips->isPlaying("GameOver_Open"));
     level.seconds(2.9);
-    EXPECT_EQ(level.text("canvas/gameOverPanel"), "Game Completed !");
+    EXPECT_EQ(level.text("panels/gameOverPanel"), "Game Completed !");
     level.seconds(0.2);
-    EXPECT_EQ(level.text("canvas/gameOverPanel"), "FROM NOW, HORSE RULES !");
+    EXPECT_EQ(level.text("panels/gameOverPanel"), "FROM NOW, HORSE RULES !");
     EXPECT_FALSE(level.shown("canvas/panel"));
     level.seconds(1.8);
     EXPECT_FALSE(clips->isPlaying("GameOver_Close"));
@@ -276,10 +293,10 @@ TEST_F(Outcome, QuestNumbersWithoutAnEntryRunTheGameCompleteSequence) {
         Level level({{"Tutorial", 1}, {"Quest", quest}});
         level.frame();
         EXPECT_TRUE(log.contains("No further quests are added !"));
-        EXPECT_EQ(level.text("canvas/gameOverPanel"), "Game Completed !");
+        EXPECT_EQ(level.text("panels/gameOverPanel"), "Game Completed !");
         EXPECT_FALSE(level.qm().startQuest);
         level.seconds(3.1);
-        EXPECT_EQ(level.text("canvas/gameOverPanel"), "FROM NOW, HORSE RULES !");
+        EXPECT_EQ(level.text("panels/gameOverPanel"), "FROM NOW, HORSE RULES !");
         // Moving on from the last possible number stays there.
         level.qm().startNext();
         if (quest == INT_MAX) {

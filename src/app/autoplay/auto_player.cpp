@@ -1,0 +1,217 @@
+#include "app/autoplay/auto_player.h"
+
+#include "app/autoplay/flat_geometry.h"
+#include "app/autoplay/screen_reader.h"
+#include "app/autoplay/world_reader.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/input.h"
+#include "engine/navigation/navigation_system.h"
+#include "engine/ui/ui_system.h"
+
+#include <cmath>
+
+namespace autoplay {
+
+namespace {
+
+constexpr int kPad = 0;
+constexpr std::int64_t kFinger = 1;
+// A person reads a panel before pressing its button; so does this player, and it lets the
+// button's own delay pass.
+constexpr int kReadingFrames = 12;
+constexpr float kBiteReach = 2.3f;
+constexpr float kDefendReach = 2.6f;
+constexpr float kPointBlank = 1.1f;
+constexpr double kRoarEvery = 8.0;
+
+} // namespace
+
+AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {}
+
+void AutoPlayer::reset() {
+    pilot_.reset();
+    watchedButton_.clear();
+    watchedFrames_ = 0;
+    tapsThisScene_ = 0;
+    paceSince_ = -1.0;
+    runToggled_ = false;
+    lastRoar_ = -1e9;
+    doing_ = "starting";
+}
+
+void AutoPlayer::feelThePace(float targetDistance, Controls& controls, double now) {
+    // Prey that keeps its distance while the cat gives chase at full push: time to run.
+    constexpr double kChaseSeconds = 3.0;
+    constexpr float kGained = 3.0f;
+    if (runToggled_) {
+        // Running outpaces a sprint, which would only hold it back to sprint speed.
+        controls.sprint = false;
+        return;
+    }
+    if (controls.forward < 0.9f) {
+        paceSince_ = -1.0;
+        return;
+    }
+    if (paceSince_ < 0.0) {
+        paceSince_ = now;
+        paceFrom_ = targetDistance;
+        return;
+    }
+    if (now - paceSince_ >= kChaseSeconds) {
+        if (paceFrom_ - targetDistance < kGained) {
+            controls.run = true;
+            runToggled_ = true;
+        }
+        paceSince_ = -1.0;
+    }
+}
+
+void AutoPlayer::tap(engine::Input& input, const engine::Vec2& at) {
+    input.touchDown(kFinger, at);
+    fingerDown_ = true;
+    fingerAt_ = at;
+}
+
+bool AutoPlayer::handleButtons(engine::Input& input, const ScreenReader& screen) {
+    if (fingerDown_) {
+        input.touchUp(kFinger, fingerAt_);
+        fingerDown_ = false;
+        return true;
+    }
+    // The buttons that move a player on: panels' OK and NEXT, tutorial pages, resume; food
+    // when the eat button offers it, and the den's sleep when the quest asks for the den.
+    auto button = screen.button({"OK", "NEXT", "Play", "Resume", "Continue", "EAT"});
+    if (!button && asksForTheDen(screen)) {
+        button = screen.button({"SLEEP"});
+    }
+    if (!button || !button->interactable) {
+        watchedButton_.clear();
+        watchedFrames_ = 0;
+        return false;
+    }
+    if (button->name != watchedButton_) {
+        watchedButton_ = button->name;
+        watchedFrames_ = 0;
+    }
+    if (++watchedFrames_ >= kReadingFrames) {
+        doing_ = "pressing " + button->label;
+        tap(input, button->centre());
+        ++tapsThisScene_;
+        watchedFrames_ = 0;
+    }
+    return true;
+}
+
+bool AutoPlayer::asksForTheDen(const ScreenReader& screen) {
+    for (const SeenObjective& objective : screen.objectives()) {
+        if (objective.remaining > 0 && folded(objective.label) == "den") {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<AutoPlayer::Target> AutoPlayer::chooseTarget(const ScreenReader& screen,
+                                                           const WorldReader& seen) const {
+    // Something biting the cat comes first, whatever the quest asks for.
+    if (const SeenAnimal* close = seen.nearestAny();
+        close && flatDistance(close->position, seen.playerPosition()) < kDefendReach) {
+        return Target{close->position, true, 1.6f};
+    }
+    for (const SeenObjective& objective : screen.objectives()) {
+        if (objective.remaining <= 0) {
+            continue;
+        }
+        const std::string kind = folded(objective.label);
+        if (const SeenAnimal* animal = seen.nearest(kind)) {
+            return Target{animal->position, true, 1.6f};
+        }
+        if (kind == "goal" || kind == "destination") {
+            if (const auto places = seen.placesTagged("Destination"); !places.empty()) {
+                return Target{places.front(), false, 0.5f};
+            }
+        }
+        if (kind == "meat" || kind == "food") {
+            if (const auto places = seen.placesTagged("Food"); !places.empty()) {
+                return Target{places.front(), false, 0.8f};
+            }
+        }
+        if (kind == "den") {
+            if (const auto* den = seen.landmark("HomeCollider")) {
+                return Target{den->transform().position(), false, 0.8f};
+            }
+        }
+    }
+    // Free roam, or nothing of the asked kind in sight: the nearest animal is game.
+    if (const SeenAnimal* any = seen.nearestAny()) {
+        return Target{any->position, true, 1.6f};
+    }
+    return std::nullopt;
+}
+
+Controls AutoPlayer::approach(const WorldReader& seen, const Target& target, double now) {
+    const engine::Vec3 at = seen.playerPosition();
+    const engine::Vec3 facing = seen.playerForward();
+    const float distance = flatDistance(at, target.position);
+    if (target.animal && distance < kBiteReach) {
+        doing_ = "biting";
+        Controls c = Pilot::face(at, facing, target.position, 0.0f);
+        // Close in, the bite reaches an animal pressed against the cat whichever way it faces.
+        c.attack =
+            distance < kPointBlank || std::abs(Pilot::bearing(facing, at, target.position)) < 50.0f;
+        // The roar when a fight starts, again once it has had time to come back.
+        if (now - lastRoar_ > kRoarEvery) {
+            c.skill = true;
+            lastRoar_ = now;
+        }
+        return c;
+    }
+    doing_ = target.animal ? "hunting" : "travelling";
+    const auto* nav = world_.services().get<engine::NavigationSystem>();
+    return pilot_.steer(nav ? &nav->mesh() : nullptr, at, facing, target.position, target.stopAt,
+                        now);
+}
+
+void AutoPlayer::hold(engine::Input& input, const Controls& c) {
+    using engine::GamepadAxis;
+    using engine::GamepadButton;
+    input.setGamepadAxis(GamepadAxis::LeftX, c.turn, kPad);
+    // Pushing a stick away from you reads negative.
+    input.setGamepadAxis(GamepadAxis::LeftY, -c.forward, kPad);
+    input.setGamepadButton(GamepadButton::LeftShoulder, c.sprint, kPad);
+    input.setGamepadButton(GamepadButton::South, c.jump, kPad);
+    input.setGamepadButton(GamepadButton::West, c.attack, kPad);
+    input.setGamepadButton(GamepadButton::RightShoulder, c.run, kPad);
+    input.setGamepadButton(GamepadButton::North, c.skill, kPad);
+}
+
+void AutoPlayer::play(engine::Input& input) {
+    auto* ui = engine::UiSystem::of(world_);
+    if (!ui) {
+        return;
+    }
+    const ScreenReader screen(*ui);
+    if (handleButtons(input, screen)) {
+        hold(input, {});
+        return;
+    }
+    const WorldReader seen(world_);
+    if (!seen.player()) {
+        doing_ = "waiting for the cat";
+        hold(input, {});
+        return;
+    }
+    const auto target = chooseTarget(screen, seen);
+    if (!target) {
+        doing_ = "looking around";
+        hold(input, {});
+        return;
+    }
+    Controls c = approach(seen, *target, world_.time().time);
+    feelThePace(flatDistance(seen.playerPosition(), target->position), c, world_.time().time);
+    hold(input, c);
+}
+
+} // namespace autoplay
