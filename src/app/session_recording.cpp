@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -112,7 +113,7 @@ bool SessionRecorder::save(const std::filesystem::path& path, std::string& error
 ReplayResult replayRecording(const engine::Recording& recording, const ReplayOptions& options) {
     ReplayResult result;
     const engine::RecordingHeader& h = recording.header;
-    const auto usable = [](int w, int h) { return w >= 1 && h >= 1 && w <= 16384 && h <= 16384; };
+    const auto usable = [](int w, int t) { return w >= 1 && t >= 1 && w <= 16384 && t <= 16384; };
     if (!usable(h.width, h.height) || !usable(h.drawWidth, h.drawHeight)) {
         result.error = "the recorded screen size (" + std::to_string(h.width) + "x" +
                        std::to_string(h.height) + ", drawn " + std::to_string(h.drawWidth) + "x" +
@@ -169,8 +170,8 @@ ReplayResult replayRecording(const engine::Recording& recording, const ReplayOpt
             }
             for (const engine::InputEvent& e : recording.frames[current].events) {
                 in.apply(e);
-                if (e.kind == engine::InputEvent::Kind::ScreenSize && headless && h.width > 0 &&
-                    h.height > 0) {
+                if (e.kind == engine::InputEvent::Kind::ScreenSize && headless && e.code > 0 &&
+                    e.pad > 0 && e.code <= 16384 && e.pad <= 16384) {
                     // The drawn size followed the window at the ratio the session started with.
                     runtime.render().setScreenSize(
                         {e.code * h.drawWidth / h.width, e.pad * h.drawHeight / h.height});
@@ -223,6 +224,14 @@ int replayFile(const Options& options) {
     }
     ReplayOptions ro;
     ro.window = !options.headless;
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (ro.window && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        // No screen: draw offscreen, as a played session would.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
     ro.frames = options.frames;
     if (!options.contentRoot.empty()) {
         ro.contentRoot = options.contentRoot;
