@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/autoplay/autoplay_run.h"
+#include "app/session_recording.h"
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
@@ -93,6 +94,9 @@ Application::Application(Options options) : options_(std::move(options)) {}
 Application::~Application() = default;
 
 int Application::run() {
+    if (!options_.replay.empty()) {
+        return replayFile(options_);
+    }
     parts_ = std::make_unique<Parts>();
     auto& p = *parts_;
 
@@ -155,6 +159,12 @@ int Application::run() {
     }
 
     const std::string scene = startScene(options_, runtime.content());
+    SessionRecorder recorder(runtime, seed, scene,
+                             std::filesystem::path(settingsPath).parent_path());
+    if (std::string error; !options_.record.empty() && !recorder.streamTo(options_.record, error)) {
+        std::fprintf(stderr, "prowl: %s\n", error.c_str());
+        return 1;
+    }
     if (!runtime.loadScene(scene)) {
         std::fprintf(stderr, "prowl: the scene '%s' could not be loaded (see above)\n",
                      scene.c_str());
@@ -185,6 +195,7 @@ int Application::run() {
         if (!runtime.frame(dt)) {
             break;
         }
+        recorder.endFrame(dt);
         if (p.autoplay) {
             p.autoplay->afterFrame();
             if (p.autoplay->finished()) {

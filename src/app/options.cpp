@@ -21,6 +21,35 @@ template <class T> bool parseNumber(const std::string& text, T& out) {
     }
 }
 
+// A flag that would change what a replay must take from its recording.
+const char* replayClash(const Options& o) {
+    if (o.replay.empty()) {
+        return nullptr;
+    }
+    if (!o.record.empty()) {
+        return "--record";
+    }
+    if (o.autoplay) {
+        return "--autoplay";
+    }
+    if (o.sceneGiven) {
+        return "--scene";
+    }
+    if (o.seedGiven) {
+        return "--seed";
+    }
+    if (o.frameTime) {
+        return "--frame-time";
+    }
+    if (!o.sets.empty()) {
+        return "--set";
+    }
+    if (!o.settingsPath.empty()) {
+        return "--settings";
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::string usage() {
@@ -38,6 +67,11 @@ std::string usage() {
            "  --fullscreen          start full screen\n"
            "  --content DIR         content folder (default: the game's content/)\n"
            "  --check-content       validate every scene and template, then exit\n"
+           "  --record FILE         record the session to FILE as it is played\n"
+           "  --replay FILE         play a recording again (its seed, scene, screen, settings,\n"
+           "                        frame times and input only; the save is not touched) and\n"
+           "                        check the game matches it frame by frame: exit 0 when it\n"
+           "                        does, 1 naming the first frame that differs\n"
            "  --autoplay            the game plays itself through its inputs, quest after quest,\n"
            "                        then free roam; exit 0 only when every quest succeeded\n"
            "  --quests A-B          with --autoplay: play career quests A to B (or just A); 18 is\n"
@@ -47,7 +81,10 @@ std::string usage() {
            "it\n"
            "  --free-roam S         with --autoplay: game seconds of free roam after the career\n"
            "  --help                this text\n"
-           "Keys while playing: F12 screenshot, F11 full screen, F3 collider view, Esc back.\n";
+           "Keys while playing: F12 screenshot, F11 full screen, F3 collider view, Esc back,\n"
+           "  F9 save the whole session so far as a recording next to the settings file; a\n"
+           "  windowed --replay of it runs ahead undrawn to 5 minutes before the F9, then plays\n"
+           "  in real time.\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -111,6 +148,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.screenshot) || o.screenshot.empty()) {
                 return fail("--screenshot needs a file path");
             }
+        } else if (a == "--record") {
+            if (!value(o.record) || o.record.empty()) {
+                return fail("--record needs a file path");
+            }
+        } else if (a == "--replay") {
+            if (!value(o.replay) || o.replay.empty()) {
+                return fail("--replay needs a recording file");
+            }
         } else if (a == "--content") {
             if (!value(o.contentRoot) || o.contentRoot.empty()) {
                 return fail("--content needs a folder");
@@ -150,6 +195,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else {
             return fail("unknown option '" + a + "' (see --help)");
         }
+    }
+    if (const char* clash = replayClash(o)) {
+        return fail(std::string("--replay takes the session from the recording: leave out ") +
+                    clash);
     }
     if (!o.autoplay && (o.firstQuest || !o.report.empty() || o.freeRoamSeconds)) {
         return fail("--quests, --report and --free-roam go with --autoplay");

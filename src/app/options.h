@@ -23,6 +23,8 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> sets; // --set KEY=VALUE, in order
     std::string screenshot;                                // written after the last frame
     std::string contentRoot;                               // empty: the installed content folder
+    std::string record;                                    // --record: the session to this file
+    std::string replay;                                    // --replay: play this recording
     int width = 1280;
     int height = 720;
     // The game plays itself: the career quests firstQuest..lastQuest (all when not given).

@@ -5,6 +5,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/value.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ public:
 
     Handle<GameObject> handle() { return Handle<GameObject>(this, token_); }
     bool destroyed() const { return !token_->alive; }
+    // Order of joining the world: a later object has a larger number (storage order is not it).
+    std::uint64_t serial() const { return serial_; }
     bool pendingDestroy() const { return pendingDestroy_; }
 
     template <class T, class... Args> T& addComponent(Args&&... args);
@@ -79,6 +82,7 @@ private:
     bool pendingDestroy_ = false;
     bool persistent_ = false;
     std::size_t storageIndex_ = 0;
+    std::uint64_t serial_ = 0;
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
     std::vector<std::unique_ptr<Component>> components_;
 

@@ -90,6 +90,8 @@ void World::registerObject(std::unique_ptr<GameObject> object) {
         byType_[typeid(*c)].push_back(c.get());
         pendingStart_.push_back(c->handle());
     }
+    o.serial_ = nextSerial_++;
+    ++membership_;
     o.storageIndex_ = objects_.size();
     objects_.push_back(std::move(object));
 }
@@ -130,6 +132,7 @@ void World::onComponentAdded(Component& c) {
     }
     addLive(c);
     byType_[typeid(c)].push_back(&c);
+    ++membership_;
     pendingStart_.push_back(c.handle());
     if (o.activeInHierarchy()) {
         activate(c);
@@ -152,6 +155,7 @@ void World::onTagChanged(GameObject& o, const std::string& oldTag) {
     if (!o.registered_) {
         return;
     }
+    ++membership_;
     if (indexedTag(oldTag)) {
         eraseValue(byTag_[oldTag], &o);
     }
@@ -251,6 +255,19 @@ std::vector<GameObject*> World::findWithTag(std::string_view tag) const {
     if (it != byTag_.end()) {
         for (GameObject* o : it->second) {
             if (o->activeInHierarchy() && !o->destroyed()) {
+                out.push_back(o);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<GameObject*> World::findWithTagIncludingHidden(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it != byTag_.end()) {
+        for (GameObject* o : it->second) {
+            if (!o->destroyed()) {
                 out.push_back(o);
             }
         }
@@ -508,6 +525,7 @@ void World::destroyComponentNow(Component& c) {
     c.stopAllCoroutines();
     c.token_->alive = false;
     swapErase(byType_[typeid(c)], &c);
+    ++membership_;
     dropLive(c);
     auto& comps = c.owner_->components_;
     auto owned = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
@@ -560,6 +578,7 @@ void World::dropLive(Component& c) {
 }
 
 void World::unindex(GameObject& o) {
+    ++membership_;
     auto& names = byName_[o.name()];
     eraseValue(names, &o);
     if (names.empty()) {

@@ -78,12 +78,17 @@ public:
     GameObject* findIncludingHidden(std::string_view name) const;
     // Shown objects with the tag, in creation order.
     std::vector<GameObject*> findWithTag(std::string_view tag) const;
+    // Also hidden ones, in the order they took the tag.
+    std::vector<GameObject*> findWithTagIncludingHidden(std::string_view tag) const;
     GameObject* findGameObjectWithTag(std::string_view tag) const;
     template <class T> T* findObjectOfType(bool includeHidden = false) const;
     template <class T> std::vector<T*> findObjectsOfType(bool includeHidden = false) const;
     std::size_t objectCount() const { return objects_.size(); }
     // Objects removed so far: pointers to objects kept since this last changed are still good.
     std::uint64_t removals() const { return removals_; }
+    // Goes up whenever objects join or leave, change tag, or gain or lose components: lists made
+    // from the indexes (by tag, by type) stay good while it stays the same.
+    std::uint64_t membership() const { return membership_; }
     const std::vector<GameObject*>& roots() const { return roots_; }
     // Object by path of names from a root ("canvas/panel"), shown or not.
     GameObject* findByPath(std::string_view path) const;
@@ -161,6 +166,8 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     bool holes_ = false;
     std::uint64_t removals_ = 0;
+    std::uint64_t nextSerial_ = 1;
+    std::uint64_t membership_ = 0;
 
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;

@@ -106,19 +106,28 @@ float Input::gamepadAxis(GamepadAxis axis) const {
 }
 
 void Input::connectGamepad(int pad) {
+    note(InputEvent::padConnect(pad, true));
     padFor(pad);
 }
 
 void Input::disconnectGamepad(int pad) {
+    note(InputEvent::padConnect(pad, false));
     removePad(pad);
 }
 
 void Input::setGamepadAxis(GamepadAxis axis, float value, int pad) {
+    note(InputEvent::padAxis(pad, static_cast<int>(axis), value));
     padAxis(padFor(pad), static_cast<int>(axis), value);
 }
 
 void Input::setGamepadButton(GamepadButton button, bool down, int pad) {
-    padButton(padFor(pad), static_cast<int>(button), down);
+    const int b = static_cast<int>(button);
+    const Pad* known = findPad(pad);
+    // A button set to what it already is on a connected pad changes nothing: not journaled.
+    if (!known || (b >= 0 && b < kGamepadButtonCount && known->held[b] != down)) {
+        note(InputEvent::padButton(pad, b, down));
+    }
+    padButton(padFor(pad), b, down);
 }
 
 } // namespace engine

@@ -73,6 +73,7 @@ void Input::resolve() {
 }
 
 void Input::beginFrame(float deltaTime) {
+    journal_.clear();
     if (stepPending_) {
         stepAxes();
     }
@@ -98,15 +99,17 @@ void Input::beginFrame(float deltaTime) {
 }
 
 void Input::setScreenSize(int width, int height) {
+    note(InputEvent::screenSize(width, height));
     if (width > 0 && height > 0) {
         screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
     }
 }
 
 void Input::releaseAll() {
+    note(InputEvent::releaseAll());
     for (int k = 0; k < kKeyCount; ++k) {
         if (keysHeld_[k]) {
-            releaseKey(k);
+            keyChange(k, false);
         }
     }
     for (int b = 0; b < kMouseButtons; ++b) {
@@ -176,20 +179,26 @@ bool Input::anyKeyDown() const {
            std::any_of(std::begin(mouseDown_), std::end(mouseDown_), [](bool b) { return b; });
 }
 
-void Input::pressKey(int code) {
-    if (code < 0 || code >= kKeyCount || keysHeld_[code]) {
+void Input::keyChange(int code, bool down) {
+    if (code < 0 || code >= kKeyCount || keysHeld_[code] == down) {
         return;
     }
-    keysHeld_[code] = true;
-    keysDown_[code] = true;
+    keysHeld_[code] = down;
+    (down ? keysDown_ : keysUp_)[code] = true;
+}
+
+void Input::pressKey(int code) {
+    if (code >= 0 && code < kKeyCount && !keysHeld_[code]) {
+        note(InputEvent::key(code, true));
+    }
+    keyChange(code, true);
 }
 
 void Input::releaseKey(int code) {
-    if (code < 0 || code >= kKeyCount || !keysHeld_[code]) {
-        return;
+    if (code >= 0 && code < kKeyCount && keysHeld_[code]) {
+        note(InputEvent::key(code, false));
     }
-    keysHeld_[code] = false;
-    keysUp_[code] = true;
+    keyChange(code, false);
 }
 
 void Input::pressKey(std::string_view name) {
@@ -198,6 +207,62 @@ void Input::pressKey(std::string_view name) {
 
 void Input::releaseKey(std::string_view name) {
     releaseKey(keyCode(name));
+}
+
+void Input::apply(const InputEvent& e) {
+    using Kind = InputEvent::Kind;
+    switch (e.kind) {
+    case Kind::KeyDown:
+        pressKey(e.code);
+        break;
+    case Kind::KeyUp:
+        releaseKey(e.code);
+        break;
+    case Kind::PointerMove:
+        movePointer(Vec2(e.x, e.y));
+        break;
+    case Kind::MouseDown:
+        pointerDown(e.code);
+        break;
+    case Kind::MouseUp:
+        pointerUp(e.code);
+        break;
+    case Kind::Scroll:
+        scroll(e.x);
+        break;
+    case Kind::TouchDown:
+        touchDown(e.finger, Vec2(e.x, e.y));
+        break;
+    case Kind::TouchMove:
+        touchMove(e.finger, Vec2(e.x, e.y));
+        break;
+    case Kind::TouchUp:
+        touchUp(e.finger, Vec2(e.x, e.y));
+        break;
+    case Kind::TouchCancel:
+        touchCancel(e.finger);
+        break;
+    case Kind::PadConnect:
+        connectGamepad(e.pad);
+        break;
+    case Kind::PadDisconnect:
+        disconnectGamepad(e.pad);
+        break;
+    case Kind::PadAxis:
+        setGamepadAxis(static_cast<GamepadAxis>(e.code), e.x, e.pad);
+        break;
+    case Kind::PadButton:
+        setGamepadButton(static_cast<GamepadButton>(e.code), e.down, e.pad);
+        break;
+    case Kind::ScreenSize:
+        setScreenSize(e.code, e.pad);
+        break;
+    case Kind::ReleaseAll:
+        releaseAll();
+        break;
+    case Kind::Count:
+        break;
+    }
 }
 
 // Axes and buttons -----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "engine/core/math.h"
 #include "engine/input/gamepad.h"
+#include "engine/input/input_event.h"
 #include "engine/input/input_map.h"
 #include "engine/input/key_names.h"
 #include "engine/input/pointer.h"
@@ -21,6 +22,10 @@ namespace engine {
 // Keyboard, mouse, touch and gamepads behind one set of names. Each frame the window owner calls
 // beginFrame and then handleEvent for every event; tests use the synthetic entry points instead.
 // "Down" and "Up" are true only on the frame the change happened; "held" from press to release.
+// SDL's events are turned into calls of the synthetic entry points, and every such call of the
+// frame is kept in the journal, so a frame's input can be recorded and applied again. Presses of
+// what is already down and releases of what is already up change nothing and are left out (pads
+// and bots repeat their whole state every frame).
 class Input {
 public:
     explicit Input(InputMap map = InputMap::defaults());
@@ -41,6 +46,11 @@ public:
     Vec2 screenSize() const { return screen_; }
     // Lets go of everything held, as when the window loses focus.
     void releaseAll();
+
+    // The events that reached this input since beginFrame, in order.
+    const std::vector<InputEvent>& journal() const { return journal_; }
+    // Makes the change the event stands for, as its entry point would (and journals it).
+    void apply(const InputEvent& event);
 
     // Keys by name (see key_names.h); an unknown name logs once and reads false.
     bool getKey(std::string_view name) const;
@@ -127,6 +137,8 @@ private:
         std::vector<int> keys;
     };
 
+    void note(const InputEvent& event) { journal_.push_back(event); }
+    void keyChange(int code, bool down);
     void resolve();
     std::vector<int> resolveKeys(const std::vector<std::string>& names, const std::string& owner);
     int keyCode(std::string_view name) const;
@@ -172,6 +184,7 @@ private:
     std::vector<Pad> pads_;
     PadButtons releasedByRemoval_;
 
+    std::vector<InputEvent> journal_;
     float dt_ = 0.0f;
     mutable bool stepPending_ = false;
     mutable std::set<std::string, std::less<>> warned_;

@@ -61,6 +61,8 @@ void Input::openController(int deviceIndex) {
         SDL_GameControllerClose(controller);
         return;
     }
+    // Journaled as a connect of its id, so a replay has the same pad without the device.
+    connectGamepad(id);
     padFor(id).controller = controller;
     const char* name = SDL_GameControllerName(controller);
     log(std::string("Input: gamepad connected: ") + (name ? name : "unnamed"));
@@ -86,7 +88,13 @@ void Input::handleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID) {
             movePointer(Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            mouseButton(mouseIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+            if (const int button = mouseIndex(e.button.button); button < 0) {
+                break;
+            } else if (e.type == SDL_MOUSEBUTTONDOWN) {
+                pointerDown(button);
+            } else {
+                pointerUp(button);
+            }
         }
         break;
     case SDL_MOUSEWHEEL:
@@ -120,19 +128,21 @@ void Input::handleEvent(const SDL_Event& e) {
             if (pad->controller) {
                 SDL_GameControllerClose(static_cast<SDL_GameController*>(pad->controller));
             }
-            removePad(e.cdevice.which);
+            disconnectGamepad(e.cdevice.which);
             log("Input: gamepad disconnected");
         }
         break;
     case SDL_CONTROLLERAXISMOTION:
-        if (Pad* pad = findPad(e.caxis.which)) {
-            padAxis(*pad, e.caxis.axis, static_cast<float>(e.caxis.value) / 32767.0f);
+        if (findPad(e.caxis.which)) {
+            setGamepadAxis(static_cast<GamepadAxis>(e.caxis.axis),
+                           static_cast<float>(e.caxis.value) / 32767.0f, e.caxis.which);
         }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        if (Pad* pad = findPad(e.cbutton.which)) {
-            padButton(*pad, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        if (findPad(e.cbutton.which)) {
+            setGamepadButton(static_cast<GamepadButton>(e.cbutton.button),
+                             e.type == SDL_CONTROLLERBUTTONDOWN, e.cbutton.which);
         }
         break;
     case SDL_WINDOWEVENT:

@@ -107,6 +107,7 @@ void Input::mouseButton(int button, bool down) {
 }
 
 void Input::movePointer(Vec2 position) {
+    note(InputEvent::pointerMove(position.x, position.y));
     mouseDelta_ += position - mouse_;
     mouse_ = position;
     if (mousePointer_ >= 0) {
@@ -117,14 +118,21 @@ void Input::movePointer(Vec2 position) {
 }
 
 void Input::pointerDown(int button) {
+    if (button >= 0 && button < kMouseButtons && !mouseHeld_[button]) {
+        note(InputEvent::mouseButton(button, true));
+    }
     mouseButton(button, true);
 }
 
 void Input::pointerUp(int button) {
+    if (button >= 0 && button < kMouseButtons && mouseHeld_[button]) {
+        note(InputEvent::mouseButton(button, false));
+    }
     mouseButton(button, false);
 }
 
 void Input::scroll(float notches) {
+    note(InputEvent::scroll(notches));
     wheel_ += notches;
 }
 
@@ -133,12 +141,14 @@ void Input::touchDown(std::int64_t finger, Vec2 position) {
         touchMove(finger, position);
         return;
     }
+    note(InputEvent::touch(InputEvent::Kind::TouchDown, finger, position.x, position.y));
     const int id = freePointerId();
     fingerIds_[finger] = id;
     pointerPress(id, position, false);
 }
 
 void Input::touchMove(std::int64_t finger, Vec2 position) {
+    note(InputEvent::touch(InputEvent::Kind::TouchMove, finger, position.x, position.y));
     const auto it = fingerIds_.find(finger);
     if (it == fingerIds_.end()) {
         return;
@@ -149,6 +159,7 @@ void Input::touchMove(std::int64_t finger, Vec2 position) {
 }
 
 void Input::touchUp(std::int64_t finger, Vec2 position) {
+    note(InputEvent::touch(InputEvent::Kind::TouchUp, finger, position.x, position.y));
     const auto it = fingerIds_.find(finger);
     if (it == fingerIds_.end()) {
         return;
@@ -158,6 +169,7 @@ void Input::touchUp(std::int64_t finger, Vec2 position) {
 }
 
 void Input::touchCancel(std::int64_t finger) {
+    note(InputEvent::touch(InputEvent::Kind::TouchCancel, finger, 0.0f, 0.0f));
     const auto it = fingerIds_.find(finger);
     if (it == fingerIds_.end()) {
         return;

@@ -95,7 +95,9 @@ struct NavCrowd::Impl {
 
     float edgeSlack(dtPolyRef ref, const float* pos, float radius) const {
         float distance = radius;
-        float hitPos[3], hitNormal[3];
+        // Detour leaves the hit point unset when no wall is within reach and still works the
+        // normal out from it: zeroed, nothing is computed from uninitialised memory.
+        float hitPos[3] = {}, hitNormal[3] = {};
         if (dtStatusFailed(mesh->query->findDistanceToWall(ref, pos, radius, &mesh->filter,
                                                            &distance, hitPos, hitNormal)))
             return 0.0f;

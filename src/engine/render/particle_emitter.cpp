@@ -142,8 +142,12 @@ void ParticleEmitter::setKind(const std::string& kind) {
 }
 
 void ParticleEmitter::awake() {
-    // Different emitters must not move in step; the object's identity seeds them.
-    seed_ ^= static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4) | 1u;
+    // Different emitters must not move in step, so each object seeds its own; by creation order,
+    // not address, so a replay draws the same snow as the session it replays.
+    seed_ ^= static_cast<std::uint32_t>((gameObject().serial() * 0x9E3779B97F4A7C15ull) >> 32);
+    if (seed_ == 0) {
+        seed_ = 1; // xorshift stays at zero
+    }
     if (!kind_.empty() && !kindApplied_) {
         setKind(kind_);
     }

@@ -147,6 +147,7 @@ void Runtime::setInputFeed(InputFeed feed, bool windowInput) {
 
 bool Runtime::frame(float dt) {
     input_->beginFrame(dt);
+    saveRequested_ = false;
     if (window_) {
         const bool open = window_->pumpEvents([this](const SDL_Event& e) {
             if (render_->handleEvent(e)) {
@@ -159,6 +160,10 @@ bool Runtime::frame(float dt) {
                 }
                 if (e.key.keysym.sym == SDLK_F3) {
                     debugLines_ = !debugLines_;
+                    return;
+                }
+                if (e.key.keysym.sym == SDLK_F9) {
+                    saveRequested_ = true;
                     return;
                 }
             }
@@ -180,7 +185,7 @@ bool Runtime::frame(float dt) {
     controls_->update(dt);
     touches_->update();
     world_.step(dt);
-    const bool draw = options_.drawEveryFrame || render_->screenshotPending();
+    const bool draw = drawing_ && (options_.drawEveryFrame || render_->screenshotPending());
     if (window_ && !window_->minimised() && draw) {
         if (debugLines_) {
             // Colliders near the camera only: a whole terrain would be millions of lines.

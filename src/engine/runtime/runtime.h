@@ -86,6 +86,15 @@ public:
     using InputFeed = std::function<void(Input&)>;
     void setInputFeed(InputFeed feed, bool windowInput = true);
 
+    // F9 on the window asks for the session so far to be saved (the executable's recorder does
+    // it); like F11 and F3 it never reaches the game. True for the frame it was pressed in.
+    bool sessionSaveRequested() const { return saveRequested_; }
+    void requestSessionSave() { saveRequested_ = true; }
+
+    // With drawing off, frames still pump the window's events and step the world but draw
+    // nothing (a replay running ahead to where it is to be watched).
+    void setDrawing(bool on) { drawing_ = on; }
+
     // When the window first showed a finished frame (the loading screen), and when it first
     // showed a scene; empty without a window or before it happened.
     std::optional<std::chrono::steady_clock::time_point> firstDrawn() const { return firstDrawn_; }
@@ -121,6 +130,8 @@ private:
     bool debugLines_ = false;
     InputFeed feed_;
     bool windowInput_ = true;
+    bool drawing_ = true;
+    bool saveRequested_ = false;
 };
 
 } // namespace engine

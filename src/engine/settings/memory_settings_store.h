@@ -17,6 +17,8 @@ public:
         values_.setString(key, value);
     }
     bool has(std::string_view key) const override { return values_.has(key); }
+    const std::vector<std::string>& keys() const override { return values_.sortedKeys(); }
+    const SettingsValue* find(std::string_view key) const override { return values_.find(key); }
     void remove(std::string_view key) override { values_.remove(key); }
     void removeAll() override { values_.clear(); }
     // Counted so tests can see that the frame loop commits.

@@ -1,5 +1,7 @@
 #include "engine/settings/settings_map.h"
 
+#include <algorithm>
+
 namespace engine {
 
 const SettingsMap::Value* SettingsMap::find(std::string_view key) const {
@@ -24,6 +26,7 @@ bool SettingsMap::setInt(std::string_view key, std::int32_t value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), value);
+        keysStale_ = true;
         return true;
     }
     if (const auto* i = std::get_if<std::int32_t>(&it->second); i && *i == value) {
@@ -37,6 +40,7 @@ bool SettingsMap::setString(std::string_view key, std::string_view value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::string(value));
+        keysStale_ = true;
         return true;
     }
     if (auto* s = std::get_if<std::string>(&it->second)) {
@@ -56,6 +60,7 @@ bool SettingsMap::remove(std::string_view key) {
         return false;
     }
     values_.erase(it);
+    keysStale_ = true;
     return true;
 }
 
@@ -64,7 +69,20 @@ bool SettingsMap::clear() {
         return false;
     }
     values_.clear();
+    keysStale_ = true;
     return true;
+}
+
+const std::vector<std::string>& SettingsMap::sortedKeys() const {
+    if (keysStale_) {
+        sortedKeys_.clear();
+        for (const auto& entry : values_) {
+            sortedKeys_.push_back(entry.first);
+        }
+        std::sort(sortedKeys_.begin(), sortedKeys_.end());
+        keysStale_ = false;
+    }
+    return sortedKeys_;
 }
 
 } // namespace engine

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/settings/settings_store.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -14,7 +17,7 @@ namespace engine {
 // persists can skip writes that change nothing.
 class SettingsMap {
 public:
-    using Value = std::variant<std::int32_t, std::string>;
+    using Value = SettingsValue;
 
     struct KeyHash {
         using is_transparent = void;
@@ -36,10 +39,14 @@ public:
     bool clear();
 
     std::size_t size() const { return values_.size(); }
+    // Sorted, unlike the map's own order; kept until a key is added or removed.
+    const std::vector<std::string>& sortedKeys() const;
     const Map& values() const { return values_; }
 
 private:
     Map values_;
+    mutable std::vector<std::string> sortedKeys_;
+    mutable bool keysStale_ = false;
 };
 
 } // namespace engine

@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace engine {
+
+using SettingsValue = std::variant<std::int32_t, std::string>;
 
 // The persistent key-value store every scene shares. Keys are case-sensitive; each key holds
 // either a 32-bit integer or a string, and writing one kind replaces a value of the other. Reading
@@ -21,6 +25,11 @@ public:
     virtual const std::string& getString(std::string_view key) const = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
     virtual bool has(std::string_view key) const = 0;
+    // Every stored key, sorted (byte order), so callers never see a hash table's order. Valid
+    // until a key is next added or removed.
+    virtual const std::vector<std::string>& keys() const = 0;
+    // The value of a key, of whichever kind it is; nullptr when absent.
+    virtual const SettingsValue* find(std::string_view key) const = 0;
     virtual void remove(std::string_view key) = 0;
     virtual void removeAll() = 0;
     virtual void commit() = 0;

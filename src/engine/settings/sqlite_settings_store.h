@@ -35,6 +35,8 @@ public:
     }
     void setString(std::string_view key, std::string_view value) override;
     bool has(std::string_view key) const override { return values_.has(key); }
+    const std::vector<std::string>& keys() const override { return values_.sortedKeys(); }
+    const SettingsValue* find(std::string_view key) const override { return values_.find(key); }
     void remove(std::string_view key) override;
     void removeAll() override;
     void commit() override;

@@ -7,8 +7,8 @@
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_painter.h"
 
+#include <map>
 #include <optional>
-#include <unordered_map>
 
 namespace engine {
 
@@ -101,7 +101,9 @@ private:
     UiLayout layout_;
     bool built_ = false;
     Vec2 fallbackScreen_{1280.0f, 720.0f};
-    std::unordered_map<int, PointerState> pointers_;
+    // Ordered: letting go of pointers runs buttons' handlers, and a replay needs them in the same
+    // order every run, which a hash table does not promise.
+    std::map<int, PointerState> pointers_;
     UiPainter painter_;
 };
 

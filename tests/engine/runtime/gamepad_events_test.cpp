@@ -5,6 +5,7 @@
 #include "engine/runtime/runtime.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -28,12 +29,25 @@ TEST(GamepadEvents, APlugInPadDrivesTheNamedAxesAndButtons) {
     runtime.frame(0.02f);
     EXPECT_EQ(runtime.input().gamepadCount(), 1);
     EXPECT_TRUE(capture.contains("gamepad connected"));
+    // Journaled as a pad of its id, so a recording of it replays without the device.
+    const auto& journal = runtime.input().journal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        InputEvent::padConnect(SDL_JoystickInstanceID(stick), true)),
+              journal.end());
 
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MAX);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
     runtime.frame(0.02f);
     EXPECT_NEAR(runtime.input().getAxisRaw("Horizontal"), 1.0f, 0.01f);
     EXPECT_TRUE(runtime.input().getButtonDown("Jump"));
+    // What the device did, replayed on an input that never saw it, reads the same.
+    Input replayed;
+    replayed.beginFrame(0.02f);
+    for (const auto& e : runtime.input().journal()) {
+        replayed.apply(e);
+    }
+    EXPECT_EQ(replayed.getAxisRaw("Horizontal"), runtime.input().getAxisRaw("Horizontal"));
+    EXPECT_TRUE(replayed.getButtonDown("Jump"));
 
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(index);

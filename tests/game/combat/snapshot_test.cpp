@@ -30,6 +30,8 @@ struct RecordingStore : SettingsStore {
         inner.setString(key, value);
     }
     bool has(std::string_view key) const override { return inner.has(key); }
+    const std::vector<std::string>& keys() const override { return inner.keys(); }
+    const SettingsValue* find(std::string_view key) const override { return inner.find(key); }
     void remove(std::string_view key) override { inner.remove(key); }
     void removeAll() override { inner.removeAll(); }
     void commit() override {}
