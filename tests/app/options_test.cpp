@@ -32,4 +32,36 @@ TEST(Options, AutoplayQuestRanges) {
     }
 }
 
+// A replay takes its seed, scene, settings and frame times from the recording: flags that would
+// set them are refused by name rather than quietly ignored.
+TEST(Options, RecordAndReplay) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error; // empty: accepted
+    } cases[] = {
+        {{"--record", "s.prowlrec", "--scene", "MainScene"}, ""},
+        {{"--replay", "s.prowlrec", "--headless", "--frames", "60"}, ""},
+        {{"--record"}, "--record needs a file path"},
+        {{"--replay"}, "--replay needs a recording file"},
+        {{"--replay", "s.prowlrec", "--seed", "3"}, "leave out --seed"},
+        {{"--replay", "s.prowlrec", "--scene", "Sandbox"}, "leave out --scene"},
+        {{"--replay", "s.prowlrec", "--set", "Quest=4"}, "leave out --set"},
+        {{"--replay", "s.prowlrec", "--frame-time", "0.02"}, "leave out --frame-time"},
+        {{"--replay", "s.prowlrec", "--settings", "x.db"}, "leave out --settings"},
+        {{"--replay", "s.prowlrec", "--record", "t.prowlrec"}, "leave out --record"},
+        {{"--replay", "s.prowlrec", "--autoplay"}, "leave out --autoplay"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = app::parseOptions(c.args);
+        if (c.error.empty()) {
+            EXPECT_TRUE(parsed.error.empty()) << parsed.error;
+        } else {
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos)
+                << c.args.back() << ": " << parsed.error;
+        }
+    }
+    EXPECT_EQ(app::parseOptions({"--replay", "s.prowlrec"}).options.replay, "s.prowlrec");
+    EXPECT_EQ(app::parseOptions({"--record", "r.prowlrec"}).options.record, "r.prowlrec");
+}
+
 } // namespace

@@ -9,9 +9,12 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -463,6 +466,11 @@ bool decodeRecording(std::span<const std::uint8_t> bytes, const std::string& nam
         }
         std::optional<float> lastDt;
         while (in.left() > 0) {
+            // A file still being written, or left by a crash, ends in its reserved zeros; no frame
+            // starts with a zero byte (its length).
+            if (std::all_of(in.p, in.end, [](std::uint8_t b) { return b == 0; })) {
+                break;
+            }
             const std::string at = name + ": frame " + std::to_string(out.frames.size()) + ": ";
             switch (unseal(in, payload)) {
             case Unseal::Truncated:
@@ -518,8 +526,8 @@ bool RecordingWriter::open(const std::filesystem::path& path, const RecordingHea
                            std::string& error) {
     close();
     path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
         error = path.string() + ": cannot be written (" + std::strerror(errno) + ")";
         return false;
     }
@@ -530,26 +538,54 @@ bool RecordingWriter::open(const std::filesystem::path& path, const RecordingHea
     return true;
 }
 
-bool RecordingWriter::write(std::span<const std::uint8_t> bytes) {
-    if (!file_) {
+bool RecordingWriter::reserve(std::size_t size) {
+    constexpr std::size_t kStep = 1 << 20;
+    const std::size_t capacity = (size + kStep - 1) / kStep * kStep;
+    // Blocks taken on the disk now, so a full disk shows here rather than as a fault when a
+    // mapped page is first written.
+    if (const int failed = ::posix_fallocate(fd_, 0, static_cast<off_t>(capacity)); failed != 0) {
+        errno = failed;
         return false;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
-        std::fflush(file_) != 0) {
+    void* map = map_ ? ::mremap(map_, capacity_, capacity, MREMAP_MAYMOVE)
+                     : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (map == MAP_FAILED) {
+        return false;
+    }
+    map_ = static_cast<std::uint8_t*>(map);
+    capacity_ = capacity;
+    return true;
+}
+
+bool RecordingWriter::write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) {
+        return false;
+    }
+    if (size_ + bytes.size() > capacity_ && !reserve(size_ + bytes.size())) {
         log("Recording: writing " + path_.string() + " failed (" + std::strerror(errno) +
             "); the recording stops here");
-        std::fclose(file_);
-        file_ = nullptr;
+        close();
         return false;
     }
+    std::memcpy(map_ + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
     return true;
 }
 
 void RecordingWriter::close() {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (map_) {
+        ::munmap(map_, capacity_);
+        map_ = nullptr;
     }
+    if (fd_ >= 0) {
+        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+            log("Recording: " + path_.string() + " keeps its reserved space (" +
+                std::strerror(errno) + ")");
+        }
+        ::close(fd_);
+        fd_ = -1;
+    }
+    size_ = capacity_ = 0;
 }
 
 } // namespace engine

@@ -3,7 +3,6 @@
 #include "engine/input/input_event.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -75,7 +74,11 @@ bool decodeRecording(std::span<const std::uint8_t> bytes, const std::string& nam
 bool readRecording(const std::filesystem::path& path, Recording& out, std::string& error,
                    const std::string& build = PROWL_VERSION);
 
-// Streams a recording to a file, flushing after every frame.
+// Streams a recording to a file. The file is mapped into memory and every frame is copied
+// straight into the system's cache of it, so a crash of the game a moment later still leaves every
+// frame written before it in the file, without a system call per frame. Space is reserved on the
+// disk ahead (a megabyte at a time) so a full disk is a failed write, never a fault; until the
+// file is closed it ends in zeros after the last frame, which readers take as its end.
 class RecordingWriter {
 public:
     RecordingWriter() = default;
@@ -88,12 +91,18 @@ public:
     // Already encoded frames, as FrameEncoder makes them. False once a write has failed (the
     // file is then closed and the failure logged).
     bool write(std::span<const std::uint8_t> encodedFrames);
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
     const std::filesystem::path& path() const { return path_; }
+    // Cuts the reserved space off and closes the file.
     void close();
 
 private:
-    std::FILE* file_ = nullptr;
+    bool reserve(std::size_t size);
+
+    int fd_ = -1;
+    std::uint8_t* map_ = nullptr;
+    std::size_t size_ = 0;     // bytes written
+    std::size_t capacity_ = 0; // bytes reserved and mapped
     std::filesystem::path path_;
 };
 

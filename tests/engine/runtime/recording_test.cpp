@@ -130,12 +130,15 @@ TEST(Recording, StreamedFramesAreReadableBeforeTheFileIsClosed) {
         Bytes one;
         encoder.encode(frames[i], one);
         ASSERT_TRUE(writer.write(one));
-        // As a crash right now would leave it: every frame so far is there.
+        // As a crash right now would leave it (the reserved space after the frames still in
+        // zeros): every frame so far is there.
         Recording r;
         ASSERT_TRUE(readRecording(file, r, error)) << error;
         expectSame(r.frames, {frames.begin(), frames.begin() + static_cast<long>(i) + 1});
     }
     writer.close();
+    // Closed, the file is the recording and nothing more.
+    EXPECT_EQ(fs::file_size(file), encode(sampleHeader(), frames).size());
     fs::remove(file);
 }
 
@@ -169,6 +172,12 @@ TEST(Recording, FaultsAreNamedWithTheFileAndTheFrame) {
          },
          PROWL_VERSION, "rec: not a Prowl recording"},
         {"empty", [](Bytes& b) { b.clear(); }, PROWL_VERSION, "rec: not a Prowl recording"},
+        {"zeros, then more",
+         [](Bytes& b) {
+             b.insert(b.end(), 20, 0);
+             b.push_back(7);
+         },
+         PROWL_VERSION, "rec: frame 4: damaged (unreadable fields)"},
     };
     for (const Case& c : cases) {
         Bytes bytes = good;
