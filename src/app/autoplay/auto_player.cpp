@@ -4,6 +4,7 @@
 #include "app/autoplay/screen_reader.h"
 #include "app/autoplay/world_reader.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/input.h"
@@ -24,6 +25,7 @@ constexpr int kReadingFrames = 12;
 constexpr float kBiteReach = 2.3f;
 constexpr float kDefendReach = 2.6f;
 constexpr float kPointBlank = 1.1f;
+constexpr float kStayOnFoe = 4.0f;
 constexpr double kRoarEvery = 8.0;
 
 } // namespace
@@ -32,6 +34,7 @@ AutoPlayer::AutoPlayer(engine::World& world) : world_(world) {}
 
 void AutoPlayer::reset() {
     pilot_.reset();
+    foe_ = {};
     watchedButton_.clear();
     watchedFrames_ = 0;
     tapsThisScene_ = 0;
@@ -114,10 +117,20 @@ bool AutoPlayer::asksForTheDen(const ScreenReader& screen) {
 }
 
 std::optional<AutoPlayer::Target> AutoPlayer::chooseTarget(const ScreenReader& screen,
-                                                           const WorldReader& seen) const {
+                                                           const WorldReader& seen) {
+    // Stay on the animal being fought while it lives and stays close: turning to each new
+    // biter costs more bites than it saves.
+    if (const engine::GameObject* foe = foe_.get(); foe && foe->activeInHierarchy()) {
+        const engine::Vec3 at = foe->transform().position();
+        if (flatDistance(at, seen.playerPosition()) < kStayOnFoe) {
+            return Target{at, true, 1.6f};
+        }
+    }
+    foe_ = {};
     // Something biting the cat comes first, whatever the quest asks for.
     if (const SeenAnimal* close = seen.nearestAny();
         close && flatDistance(close->position, seen.playerPosition()) < kDefendReach) {
+        foe_ = close->object->handle();
         return Target{close->position, true, 1.6f};
     }
     for (const SeenObjective& objective : screen.objectives()) {

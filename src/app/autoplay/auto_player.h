@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/autoplay/pilot.h"
+#include "engine/core/handle.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace engine {
+class GameObject;
 class Input;
 class World;
 } // namespace engine
@@ -41,7 +43,7 @@ private:
     // True while it is busy with a button on screen (tapping or about to).
     bool handleButtons(engine::Input& input, const ScreenReader& screen);
     static bool asksForTheDen(const ScreenReader& screen);
-    std::optional<Target> chooseTarget(const ScreenReader& screen, const WorldReader& seen) const;
+    std::optional<Target> chooseTarget(const ScreenReader& screen, const WorldReader& seen);
     Controls approach(const WorldReader& seen, const Target& target, double now);
     void hold(engine::Input& input, const Controls& controls);
     // Notices a chase that gains nothing at full push, and switches to running.
@@ -50,6 +52,8 @@ private:
 
     engine::World& world_;
     Pilot pilot_;
+    // The animal it is fighting, kept until it dies or is left behind.
+    engine::Handle<engine::GameObject> foe_;
     std::string doing_ = "starting";
     // The button it means to tap, and for how many frames it has seen it.
     std::string watchedButton_;
