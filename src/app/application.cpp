@@ -136,10 +136,16 @@ int Application::run() {
     ro.startedAt = processStart;
     p.runtime = std::make_unique<engine::Runtime>(ro);
     auto& runtime = *p.runtime;
-    // Adverts and analytics are local on this platform; events go next to the settings file.
+    // Adverts and analytics are local on this platform; events go next to the settings file, or
+    // for an autoplay on a store of its own next to its report.
+    const bool ownStore = options_.autoplay && options_.settingsPath.empty();
+    const std::filesystem::path eventsBeside =
+        ownStore ? (options_.report.empty() ? std::filesystem::temp_directory_path() / "prowl"
+                                            : std::filesystem::path(options_.report))
+                 : std::filesystem::path(settingsPath);
     p.services = std::make_unique<game::LocalServices>(
         runtime.world(), *p.settings,
-        std::filesystem::path(settingsPath).replace_filename("analytics.jsonl"));
+        std::filesystem::path(eventsBeside).replace_filename("analytics.jsonl"));
     if (!options_.screenshot.empty() && !runtime.window()) {
         std::fprintf(stderr, "prowl: --screenshot needs a window, and none could be opened\n");
         return 1;

@@ -20,7 +20,14 @@ std::string_view outcomeName(Outcome outcome) {
     return "unknown";
 }
 
-RunReport::RunReport(std::filesystem::path jsonPath) : jsonPath_(std::move(jsonPath)) {}
+RunReport::RunReport(std::filesystem::path jsonPath) : jsonPath_(std::move(jsonPath)) {
+    if (!jsonPath_.empty() && jsonPath_.has_parent_path()) {
+        // Made at the start, so the quests' evidence has somewhere to go; a folder that cannot
+        // be made shows when the report is written.
+        std::error_code ignored;
+        std::filesystem::create_directories(jsonPath_.parent_path(), ignored);
+    }
+}
 
 void RunReport::add(QuestResult result) {
     std::printf("%s\n", line(result).c_str());

@@ -58,9 +58,11 @@ TEST(RunReport, WritesItsSummaryAndPutsEvidenceBesideIt) {
     EXPECT_EQ(json["quests"][1]["outcome"], "stuck");
     EXPECT_FALSE(json["allSucceeded"].get<bool>());
     EXPECT_DOUBLE_EQ(json["gameSecondsPerWallSecond"].get<double>(), 10.0);
+    // A report's folder is made for it; one that cannot be (under a file) is said, not a crash.
+    EXPECT_TRUE(RunReport(dir / "made" / "r.json").write(1.0));
+    std::ofstream(dir / "file") << "x";
+    EXPECT_FALSE(RunReport(dir / "file" / "r.json").write(1.0));
     std::filesystem::remove_all(dir);
-    // A folder that is not there: said so, not a crash.
-    EXPECT_FALSE(RunReport(dir / "missing" / "r.json").write(1.0));
 }
 
 } // namespace
