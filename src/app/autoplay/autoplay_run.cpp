@@ -83,6 +83,11 @@ void AutoplayRun::sceneLoaded(engine::World& /*world*/) {
         return;
     }
     if (runtime_.scenes().activeScene() != kLevel) {
+        player_.reset();
+        if (!options_.playOutsideLevels) {
+            engine::log("autoplay: no quest to play in '" + runtime_.scenes().activeScene() + "'");
+            finish();
+        }
         return;
     }
     player_.reset();

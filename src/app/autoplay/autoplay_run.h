@@ -31,6 +31,8 @@ struct AutoplayOptions {
     // than the second figure.
     double stallSeconds = 150.0;
     double questSeconds = 600.0;
+    // In a scene with no quest (the sandbox), play on as a demo rather than end the run.
+    bool playOutsideLevels = false;
 };
 
 // The test rig around the automatic player: it watches each quest from the level's start to its
