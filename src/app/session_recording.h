@@ -28,7 +28,7 @@ public:
     SessionRecorder(engine::Runtime& runtime, std::uint64_t seed, std::string scene,
                     std::filesystem::path saveFolder);
 
-    // Also writes every frame to `path` as it is played (flushed each frame).
+    // Also writes every frame to `path` as it is played; a killed process keeps every frame.
     bool streamTo(const std::filesystem::path& path, std::string& error);
     // After each frame: the frame's time, its input and the state it left. F9 pressed in the
     // frame (Runtime::sessionSaveRequested) saves the session so far into the save folder.

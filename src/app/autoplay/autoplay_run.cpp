@@ -76,6 +76,11 @@ bool AutoplayRun::wanted(int quest) const {
 }
 
 void AutoplayRun::sceneLoaded(engine::World& /*world*/) {
+    // A scene added to the current one is part of what is being played.
+    if (runtime_.scenes().replacements() == scenesSeen_) {
+        return;
+    }
+    scenesSeen_ = runtime_.scenes().replacements();
     if (runtime_.scenes().activeScene() == kArena) {
         player_.reset();
         begin(kArenaRound, false);

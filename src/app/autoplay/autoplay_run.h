@@ -5,6 +5,7 @@
 #include "engine/core/system.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -94,6 +95,7 @@ private:
     std::optional<int> pendingStart_; // a quest to start afresh once the frame is over
     bool pendingFreeRoam_ = false;
     double freeRoamLeft_ = 0.0; // game seconds of free roam still to play
+    std::uint64_t scenesSeen_ = 0;
     bool finishing_ = false;
     bool finished_ = false;
     std::chrono::steady_clock::time_point runStart_;

@@ -52,6 +52,7 @@ bool SceneManager::load(const std::string& scene, bool additive,
     if (!additive) {
         world_.unloadScene();
         active_ = scene;
+        ++replacements_;
     }
     content_.commit(world_, staged);
     report(0.8f);
@@ -113,6 +114,7 @@ void SceneManager::afterUpdate(World&, float) {
             world_.atEndOfFrame([this, load, staged] {
                 world_.unloadScene();
                 active_ = load->scene;
+                ++replacements_;
                 content_.commit(world_, *staged);
                 for (System* s : world_.systems()) {
                     s->sceneLoaded(world_);

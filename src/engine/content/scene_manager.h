@@ -3,6 +3,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/system.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +45,9 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& scene);
 
     const std::string& activeScene() const { return active_; }
+    // Scenes that replaced the one before (additive loads not counted): tells a new scene from
+    // one added to it.
+    std::uint64_t replacements() const { return replacements_; }
     int activeBuildIndex() const { return buildIndexOf(active_); }
 
     void afterUpdate(World& world, float dt) override;
@@ -56,6 +60,7 @@ private:
     World& world_;
     ContentLibrary& content_;
     std::string active_;
+    std::uint64_t replacements_ = 0;
     struct Pending {
         std::shared_ptr<SceneLoad> load;
         std::optional<StagedScene> staged;

@@ -137,11 +137,14 @@ TEST_F(SceneLoadingTest, ReplaceAndAdditiveKeepThePersistentObject) {
     EXPECT_EQ(world.find("Deer"), nullptr);
     EXPECT_NE(world.find("title"), nullptr);
     EXPECT_EQ(world.find("guard"), &guard);
+    EXPECT_EQ(scenes->replacements(), 2u);
     scenes->loadSceneAdditive("Level");
     world.step(0.02f);
     EXPECT_NE(world.find("title"), nullptr);
     EXPECT_NE(world.find("Deer"), nullptr);
     EXPECT_EQ(scenes->activeScene(), "Menu");
+    // An added scene replaces nothing.
+    EXPECT_EQ(scenes->replacements(), 2u);
 }
 
 TEST_F(SceneLoadingTest, BackgroundLoadReportsProgress) {
