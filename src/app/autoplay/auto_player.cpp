@@ -3,7 +3,6 @@
 #include "app/autoplay/flat_geometry.h"
 #include "app/autoplay/screen_reader.h"
 #include "app/autoplay/world_reader.h"
-#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/input/gamepad.h"
@@ -37,7 +36,6 @@ void AutoPlayer::reset() {
     foe_ = {};
     watchedButton_.clear();
     watchedFrames_ = 0;
-    tapsThisScene_ = 0;
     paceSince_ = -1.0;
     runToggled_ = false;
     lastRoar_ = -1e9;
@@ -71,7 +69,13 @@ void AutoPlayer::feelThePace(float targetDistance, Controls& controls, double no
     }
 }
 
-void AutoPlayer::tap(engine::Input& input, const engine::Vec2& at) {
+void AutoPlayer::tap(engine::Input& input, const engine::Vec2& onScreen) {
+    // The layout is in drawable pixels and fingers land in window pixels; they differ on a
+    // high-density display.
+    const engine::Vec2 drawable = engine::UiSystem::of(world_)->screenSize();
+    const engine::Vec2 at = drawable.x > 0.0f && drawable.y > 0.0f
+                                ? onScreen * (input.screenSize() / drawable)
+                                : onScreen;
     input.touchDown(kFinger, at);
     fingerDown_ = true;
     fingerAt_ = at;
@@ -101,7 +105,6 @@ bool AutoPlayer::handleButtons(engine::Input& input, const ScreenReader& screen)
     if (++watchedFrames_ >= kReadingFrames) {
         doing_ = "pressing " + button->label;
         tap(input, button->centre());
-        ++tapsThisScene_;
         watchedFrames_ = 0;
     }
     return true;

@@ -48,7 +48,7 @@ private:
     void hold(engine::Input& input, const Controls& controls);
     // Notices a chase that gains nothing at full push, and switches to running.
     void feelThePace(float targetDistance, Controls& controls, double now);
-    void tap(engine::Input& input, const engine::Vec2& at);
+    void tap(engine::Input& input, const engine::Vec2& onScreen);
 
     engine::World& world_;
     Pilot pilot_;
@@ -60,7 +60,6 @@ private:
     int watchedFrames_ = 0;
     bool fingerDown_ = false;
     engine::Vec2 fingerAt_{0.0f};
-    int tapsThisScene_ = 0;
     float paceFrom_ = 0.0f;
     double paceSince_ = -1.0;
     bool runToggled_ = false;
