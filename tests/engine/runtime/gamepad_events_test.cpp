@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
+#include "small_window.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -11,10 +12,7 @@
 using namespace engine;
 
 TEST(GamepadEvents, APlugInPadDrivesTheNamedAxesAndButtons) {
-    RuntimeOptions options;
-    options.window = true;
-    options.width = 320;
-    options.height = 180;
+    const RuntimeOptions options = smallWindow();
     // An offscreen window never has the focus, and SDL drops pad input for unfocused windows.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     LogCapture capture;

@@ -2,6 +2,7 @@
 // frame it was pressed in, and the game (and so a recording of its input) never sees it.
 #include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
+#include "small_window.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -10,10 +11,7 @@
 using namespace engine;
 
 TEST(SessionSaveKey, F9AsksForASaveForOneFrameAndNeverReachesTheGame) {
-    RuntimeOptions options;
-    options.window = true;
-    options.width = 320;
-    options.height = 180;
+    const RuntimeOptions options = smallWindow();
     Runtime runtime(options);
     ASSERT_NE(runtime.window(), nullptr) << "no GL context from the offscreen video driver";
     // Also with the window's input switched off, as during a replay.
