@@ -1,7 +1,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/player/cfpp_rotate.h"
+#include "game/player/player_world.h"
 #include "game/story/vehicle_camera.h"
-#include "player_world.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
