@@ -211,7 +211,7 @@ int Application::run() {
             }
         }
     }
-    return p.autoplay ? p.autoplay->exitCode() : 0;
+    return p.autoplay ? p.autoplay->conclude() : 0;
 }
 
 int checkContent(const Options& options) {

@@ -337,7 +337,7 @@ void AutoplayRun::watchArena(Attempt& a) {
     }
 }
 
-int AutoplayRun::exitCode() const {
+int AutoplayRun::conclude() const {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
     const bool written = report_.write(wall);

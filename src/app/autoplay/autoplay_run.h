@@ -54,8 +54,8 @@ public:
     // After each frame: outcomes, stalls, and what comes next.
     void afterFrame();
     bool finished() const { return finished_; }
-    // 0 when every quest asked for succeeded.
-    int exitCode() const;
+    // Writes the report; 0 when every quest asked for succeeded.
+    int conclude() const;
 
     void sceneLoaded(engine::World& world) override;
 

@@ -25,7 +25,8 @@
 
 namespace engine {
 
-Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
+Runtime::Runtime(const RuntimeOptions& options)
+    : options_(options), drawing_(options.drawEveryFrame) {
     if (options_.settings) {
         settings_ = options_.settings;
     } else {
@@ -185,7 +186,8 @@ bool Runtime::frame(float dt) {
     controls_->update(dt);
     touches_->update();
     world_.step(dt);
-    const bool draw = drawing_ && (options_.drawEveryFrame || render_->screenshotPending());
+    // A screenshot asked for is drawn even while drawing is off.
+    const bool draw = drawing_ || render_->screenshotPending();
     if (window_ && !window_->minimised() && draw) {
         if (debugLines_) {
             // Colliders near the camera only: a whole terrain would be millions of lines.

@@ -35,8 +35,8 @@ struct RuntimeOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    // Off: the window (usually offscreen) draws only the frames a screenshot is asked of, so a
-    // run at machine speed can still leave pictures of what went wrong.
+    // Off: the window (usually offscreen) starts with drawing off (see setDrawing) and shows no
+    // loading screen, so a run at machine speed can still leave pictures of what went wrong.
     bool drawEveryFrame = true;
     std::filesystem::path contentRoot = PROWL_CONTENT_DIR;
     // Not owned; an in-memory store is used when none is given.
@@ -92,7 +92,8 @@ public:
     void requestSessionSave() { saveRequested_ = true; }
 
     // With drawing off, frames still pump the window's events and step the world but draw
-    // nothing (a replay running ahead to where it is to be watched).
+    // only the frames a screenshot is asked of (a replay running ahead to where it is to be
+    // watched, an autoplay leaving evidence).
     void setDrawing(bool on) { drawing_ = on; }
 
     // When the window first showed a finished frame (the loading screen), and when it first
@@ -130,7 +131,7 @@ private:
     bool debugLines_ = false;
     InputFeed feed_;
     bool windowInput_ = true;
-    bool drawing_ = true;
+    bool drawing_ = true; // from RuntimeOptions::drawEveryFrame
     bool saveRequested_ = false;
 };
 
