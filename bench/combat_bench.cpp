@@ -13,10 +13,10 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/settings/memory_settings_store.h"
-#include "game/combat/attack_trigger_c.h"
 #include "game/combat/status_c.h"
 #include "game/creatures/ai_set_c.h"
 #include "game/creatures/weak_ai.h"
+#include "game/player/attack_trigger_c.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -6,8 +6,9 @@
 #include "engine/settings/settings_store.h"
 #include "game/combat/player_records.h"
 #include "game/hud/minimap_mark.h"
-#include "game/quest/quest_manager.h"
+#include "game/state/implementation.h"
 #include "game/state/keys.h"
+#include "game/state/level_events.h"
 #include "game/state/require.h"
 #include "game/state/services.h"
 
@@ -29,8 +30,8 @@ void StatusC::resist::describe(engine::RecordBuilder<resist>& r) {
 }
 
 void StatusC::start() {
-    if (auto* qm = world().findObjectOfType<QuestManager>()) {
-        questM = qm->handle<QuestManager>();
+    if (auto* qm = findImplementation<LevelEvents>(world())) {
+        questM = qm->handle<LevelEvents>();
     }
     if (auto* mark = minimapMark.get()) {
         mark->setActive(true);
@@ -61,7 +62,7 @@ std::string StatusC::applyDamage(int amount, int defence, int element) {
     }
     // A won level is not lost afterwards: while the success sequence runs, the cat's controls
     // are off and the animals left over would otherwise bite it to a game over.
-    if (QuestManager::Success && gameObject().compareTag("Player")) {
+    if (LevelEvents::Success && gameObject().compareTag("Player")) {
         return "0";
     }
     int effective = 100;
@@ -95,12 +96,12 @@ void StatusC::Heal(int hp, int mp) {
     mana = std::min(mana + mp, maxMana);
 }
 
-QuestManager& StatusC::findDriver() {
-    auto* qm = world().findObjectOfType<QuestManager>();
+LevelEvents& StatusC::findDriver() {
+    auto* qm = findImplementation<LevelEvents>(world());
     if (!qm) {
         missingReference(*this, "questM");
     }
-    questM = qm->handle<QuestManager>();
+    questM = qm->handle<LevelEvents>();
     return *qm;
 }
 
@@ -111,7 +112,7 @@ void StatusC::Death() {
         require(questM, *this, "questM").GameOver();
     }
     if (self.name() != "Player") {
-        QuestManager& qm = findDriver();
+        LevelEvents& qm = findDriver();
         if (auto* item = self.getComponent<MinimapItem>()) {
             item->remove();
         }
@@ -128,7 +129,7 @@ void StatusC::Death() {
 }
 
 void StatusC::FuriousKill(engine::GameObject& prey, engine::GameObject* /*deathModel*/) {
-    QuestManager& qm = findDriver();
+    LevelEvents& qm = findDriver();
     engine::log(prey.name());
     std::string lower = prey.name();
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -172,7 +173,7 @@ void StatusC::SaveData() {
     if (!store) {
         return;
     }
-    QuestManager& qm = require(questM, *this, "questM");
+    LevelEvents& qm = require(questM, *this, "questM");
     auto& self = gameObject();
     auto& inventory = requireComponent<InventoryC>(self, *this, "player");
     auto& quests = requireComponent<QuestStatC>(self, *this, "player");
@@ -189,7 +190,7 @@ void StatusC::SaveData() {
     put(keys::PreviousSave, 10);
     // Free roam plays quest 18 but the career position stays where it was.
     if (!qm.freeMode()) {
-        put(keys::Quest, qm.questId);
+        put(keys::Quest, qm.getQuestID());
     }
     store->setString(keys::TempName, characterName);
     put(keys::TempID, characterId);

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class QuestManager;
+class LevelEvents;
 
 // The statistics of every animal that fights or can be hunted: attack and defence, health and
 // mana, status flags and the elemental damage table.
@@ -33,7 +33,7 @@ public:
 
     std::string characterName;
     engine::Handle<engine::GameObject> questProgress;
-    engine::Handle<QuestManager> quest;
+    engine::Handle<LevelEvents> quest;
     int characterId = 0;
     int level = 1;
     int atk = 0;
@@ -57,7 +57,7 @@ public:
     int addHPpercent = 0;
     int addMPpercent = 0;
     engine::TemplateRef deathBody;
-    engine::Handle<QuestManager> questM;
+    engine::Handle<LevelEvents> questM;
     std::string spawnPointName = "PlayerRespawn";
     int buffAtk = 0;
     int buffDef = 0;
@@ -107,7 +107,7 @@ public:
 
 private:
     std::string applyDamage(int amount, int defence, int element);
-    QuestManager& findDriver();
+    LevelEvents& findDriver();
 
     engine::Task OnPoison(int ticks);
     engine::Task OnSilence(float dur);

@@ -3,7 +3,6 @@
 #include "engine/animation/legacy_animation.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "game/quest/quest_manager.h"
 
 namespace game {
 
@@ -12,9 +11,6 @@ constexpr float kWalkSeconds = 5.0f;
 } // namespace
 
 void BearWalkScript::start() {
-    if (auto* driver = world().findObjectOfType<QuestManager>()) {
-        qm = driver->handle<QuestManager>();
-    }
     if (!getComponent<engine::Animator>()) {
         engine::log(gameObject().name() +
                     ": BearWalkScript: no Animator; the walk plays no states");

@@ -6,15 +6,12 @@
 
 namespace game {
 
-class QuestManager;
-
 // A scripted walk: the walker heads for its target at one unit a second for five seconds, then
 // its state machine plays the death.
 class BearWalkScript : public engine::Component {
 public:
     engine::Handle<engine::GameObject> Players;
     engine::Handle<engine::GameObject> Targets;
-    engine::Handle<QuestManager> qm;
     bool p = false;
 
     void start() override;

@@ -6,18 +6,19 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/widgets.h"
 #include "game/frontend/connection_guard.h"
-#include "game/player/player_input_controller_c.h"
-#include "game/quest/level_analytics.h"
-#include "game/quest/quest_manager.h"
+#include "game/hud/level_panels.h"
+#include "game/hud/player_controls.h"
+#include "game/state/implementation.h"
 #include "game/state/keys.h"
+#include "game/state/level_analytics.h"
 #include "game/state/require.h"
 #include "game/state/services.h"
 
 namespace game {
 
 void GUIFunctions::awake() {
-    if (auto* qm = world().findObjectOfType<QuestManager>(true)) {
-        questM = qm->handle<QuestManager>();
+    if (auto* qm = findImplementation<LevelPanels>(world(), true)) {
+        questM = interfaceHandle(qm);
     }
 }
 
@@ -116,21 +117,21 @@ bool showsPanel(int quest) {
 } // namespace
 
 void GUIFunctions::hideInfoBox() {
-    QuestManager& qm = require(questM, *this, "questM");
+    LevelPanels& qm = require(questM, *this, "questM");
     qm.ButtonClickSound();
     reportLevelEvent(*this, "Start", "Level_Start");
     if (auto* ads = service<engine::Advertising>(*this, "advertising")) {
         ads->hideBanner();
         ads->showInterstitial();
     }
-    if (showsPanel(qm.questId)) {
-        require(qm.panel, *this, "questM.panel").gameObject().setActive(true);
+    if (showsPanel(qm.getQuestID())) {
+        require(qm.objectivesPanel(), *this, "questM.panel").gameObject().setActive(true);
     }
     // Quests 2 and 10 ask for a rating here on the phone; without a rating box the quest
     // simply begins.
     qm.showGUI();
-    if (qm.questId == 0) {
-        require(qm.level1, *this, "questM.level1").setActive(true);
+    if (qm.getQuestID() == 0) {
+        require(qm.firstQuestObject(), *this, "questM.level1").setActive(true);
     }
     for (const auto* ref : {&MainCanvas, &CFPP, &pausebtn, &infobtn, &HealthImg}) {
         if (auto* o = ref->get()) {
@@ -147,7 +148,7 @@ void GUIFunctions::hideSuccessStartNext() {
     if (auto* ads = service<engine::Advertising>(*this, "advertising")) {
         ads->hideBanner();
     }
-    QuestManager& qm = require(questM, *this, "questM");
+    LevelPanels& qm = require(questM, *this, "questM");
     qm.ButtonClickSound();
     world().setTimeScale(1.0f);
     require(successBox, *this, "successBox").gameObject().setActive(false);
@@ -167,13 +168,13 @@ bool GUIFunctions::Eatbar() {
     allowEat = false;
     engine::log("eat End");
     engine::GameObject& player = require(questM, *this, "questM").activePlayer();
-    requireComponent<PlayerInputControllerC>(player, *this, "active player").eat = false;
+    requireComponent<PlayerControls>(player, *this, "active player").stopEating();
     return false;
 }
 
 void GUIFunctions::showEat() {
-    if (auto* player = world().findObjectOfType<PlayerInputControllerC>()) {
-        player->eats = true;
+    if (auto* player = findImplementation<PlayerControls>(world())) {
+        player->foodInReach();
     }
     require(Eat, *this, "Eat").gameObject().setActive(true);
 }
@@ -184,9 +185,8 @@ void GUIFunctions::hideEat() {
 
 void GUIFunctions::ChangeRunBtnColor() {
     constexpr float kGrey = 0xBA / 255.0f;
-    require(Runbtn, *this, "Runbtn").colour = PlayerInputControllerC::FastRun
-                                                  ? engine::Vec4(kGrey, kGrey, kGrey, 1.0f)
-                                                  : engine::Vec4(1.0f);
+    require(Runbtn, *this, "Runbtn").colour =
+        PlayerControls::FastRun ? engine::Vec4(kGrey, kGrey, kGrey, 1.0f) : engine::Vec4(1.0f);
 }
 
 PROWL_COMPONENT(GUIFunctions) {

@@ -13,7 +13,7 @@ class Image;
 
 namespace game {
 
-class QuestManager;
+class LevelPanels;
 
 // The level's panels: the quest statement box, the success box and the skip offer.
 class GUIFunctions : public engine::Component {
@@ -24,7 +24,7 @@ public:
     engine::Handle<engine::Image> successBox;
     // Target pictures, one per kind of quest.
     std::vector<engine::Handle<engine::GameObject>> targets;
-    engine::Handle<QuestManager> questM;
+    engine::Handle<LevelPanels> questM;
     // The run button, the eat button and its draining bar.
     engine::Handle<engine::Image> Runbtn;
     engine::Handle<engine::Image> Eat;

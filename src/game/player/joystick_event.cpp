@@ -10,8 +10,9 @@
 #include "game/hud/tutorials.h"
 #include "game/player/footprint_system.h"
 #include "game/player/player_input_controller_c.h"
-#include "game/quest/quest_manager.h"
+#include "game/state/implementation.h"
 #include "game/state/keys.h"
+#include "game/state/level_events.h"
 #include "game/state/require.h"
 #include "game/state/services.h"
 
@@ -27,8 +28,8 @@ void JoystickEvent::start() {
     walk = false;
     Run = false;
     if (!questM) {
-        if (auto* q = world().findObjectOfType<QuestManager>(true)) {
-            questM = q->handle<QuestManager>();
+        if (auto* q = findImplementation<LevelEvents>(world(), true)) {
+            questM = q->handle<LevelEvents>();
         }
     }
     findFootprints();

@@ -15,7 +15,7 @@ class Animation;
 namespace game {
 
 class FootprintSystem;
-class QuestManager;
+class LevelEvents;
 
 // On the object that holds a player model's clips: walk, run and idle clips, footstep sounds and
 // footprints from the movement joystick's notifications.
@@ -29,7 +29,7 @@ public:
     static constexpr float kLightRunSpeed = 0.7f;
 
     engine::Handle<FootprintSystem> footprint;
-    engine::Handle<QuestManager> questM;
+    engine::Handle<LevelEvents> questM;
     bool isJumping = false;
     bool iseating = false;
     bool tutorial = false;

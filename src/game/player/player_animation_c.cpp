@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
-#include "game/combat/attack_trigger_c.h"
+#include "game/player/attack_trigger_c.h"
 #include "game/player/joystick_event.h"
 #include "game/player/player_input_controller_c.h"
 

@@ -11,25 +11,27 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/virtual_joystick.h"
 #include "engine/ui/widgets.h"
-#include "game/combat/attack_trigger_c.h"
 #include "game/combat/status_c.h"
 #include "game/hud/gui_functions.h"
 #include "game/hud/tutorials.h"
 #include "game/player/ai_friend_c.h"
+#include "game/player/attack_trigger_c.h"
 #include "game/player/character_motor_c.h"
 #include "game/player/player_animation_c.h"
 #include "game/player/player_buttons.h"
-#include "game/quest/collection_quest.h"
-#include "game/quest/free_quests.h"
-#include "game/quest/points_and_destinations.h"
-#include "game/quest/quest_manager.h"
+#include "game/state/implementation.h"
 #include "game/state/keys.h"
+#include "game/state/level_events.h"
 #include "game/state/require.h"
 #include "game/state/services.h"
 
 namespace game {
 
 namespace {
+
+// The HUD finds the controller through what it sees of it.
+[[maybe_unused]] const bool foundAsPlayerControls =
+    implementedBy<PlayerControls, PlayerInputControllerC>();
 
 constexpr const char* kMoveJoystick = "Move_Turn_Joystick1";
 constexpr float kDragablePush = 20.0f;
@@ -91,11 +93,9 @@ void PlayerInputControllerC::start() {
 
 void PlayerInputControllerC::findLevelObjects() {
     guiFunc = findOne<GUIFunctions>(world());
-    questM = findOne<QuestManager>(world());
-    freeQ = findOne<FreeQuests>(world());
+    auto* level = findImplementation<LevelEvents>(world(), true);
+    questM = level ? level->handle<LevelEvents>() : engine::Handle<LevelEvents>();
     aifriend = findOne<AIfriendC>(world());
-    colQuest = findOne<CollectionQuest>(world());
-    pointAndDest = findOne<PointsAndDestinations>(world());
 }
 
 void PlayerInputControllerC::Walk() {

@@ -6,6 +6,7 @@
 #include "engine/core/decode.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/hud/player_controls.h"
 
 #include <string>
 
@@ -19,18 +20,16 @@ namespace game {
 
 class AIfriendC;
 class CharacterMotorC;
-class CollectionQuest;
 class DayNight;
-class FreeQuests;
 class GUIFunctions;
-class PointsAndDestinations;
-class QuestManager;
+class LevelEvents;
 class RespawnMonsterC;
 class Tutorials;
 
 // The player animal's movement controller: walk or run speeds for the joystick, jumps, the
-// sprint and its stamina. Switched off, the animal takes no input.
-class PlayerInputControllerC : public engine::Component {
+// sprint and its stamina. Switched off, the animal takes no input. The HUD's run button and eat
+// bar see it as the player's controls.
+class PlayerInputControllerC : public engine::Component, public PlayerControls {
 public:
     struct DodgeSetting {
         bool canDodgeRoll = false;
@@ -39,8 +38,7 @@ public:
         static void describe(engine::RecordBuilder<DodgeSetting>& r);
     };
 
-    // The run toggle, shared by every player model; false at each level start.
-    static inline bool FastRun = false;
+    // FastRun, the run toggle, is the player controls' own.
     static inline bool running = false;
 
     // Joystick speeds (turn, move) for walking and running.
@@ -67,10 +65,8 @@ public:
     bool alwJump = false;
     std::string staminaGauge, staminaBorder;
     engine::Handle<engine::Image> HomePopUp;
-    engine::Handle<QuestManager> questM;
+    engine::Handle<LevelEvents> questM;
     engine::Handle<AIfriendC> aifriend;
-    engine::Handle<CollectionQuest> colQuest;
-    engine::Handle<FreeQuests> freeQ;
     engine::Handle<engine::VirtualJoystick> stick;
     std::string EatingAnim = "Enter Anim Name";
     float maxStamina = 1.0f;
@@ -81,7 +77,6 @@ public:
     engine::Handle<GUIFunctions> guiFunc;
     engine::Handle<RespawnMonsterC> respawnScript;
     engine::Handle<DayNight> daynight;
-    engine::Handle<PointsAndDestinations> pointAndDest;
     bool tutorial = true;
     int tutorialprogress = 0;
     bool useStateMachine = true;
@@ -107,6 +102,9 @@ public:
     // The tutorial's jump button.
     void TutorialJump() { tutorial1 = true; }
     void StaminaRecovery();
+
+    void foodInReach() override { eats = true; }
+    void stopEating() override { eat = false; }
 
     // Pushes a "Dragable" body the mover ran into.
     void pushBodies();

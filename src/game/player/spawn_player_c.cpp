@@ -4,9 +4,9 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "game/combat/attack_trigger_c.h"
 #include "game/combat/status_c.h"
 #include "game/creatures/ai_set_c.h"
+#include "game/player/attack_trigger_c.h"
 
 namespace game {
 

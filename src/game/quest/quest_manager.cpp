@@ -14,6 +14,7 @@
 #include "game/hud/tutorials.h"
 #include "game/quest/quest_progress.h"
 #include "game/quest/quests.h"
+#include "game/state/implementation.h"
 #include "game/state/keys.h"
 #include "game/state/require.h"
 #include "game/state/services.h"
@@ -22,6 +23,12 @@
 #include <algorithm>
 
 namespace game {
+
+namespace {
+// Animals, the player and the HUD find the driver through what they see of it.
+[[maybe_unused]] const bool foundAsLevelEvents = implementedBy<LevelEvents, QuestManager>();
+[[maybe_unused]] const bool foundAsLevelPanels = implementedBy<LevelPanels, QuestManager>();
+} // namespace
 
 engine::SettingsStore* QuestManager::store() const {
     return service<engine::SettingsStore>(*this, "settings");

@@ -4,6 +4,8 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/hud/level_panels.h"
+#include "game/state/level_events.h"
 
 #include <array>
 #include <memory>
@@ -26,15 +28,15 @@ class Quests;
 class VehicleCamera;
 
 // The level driver: selects the quest, sets the level up for it, counts its objectives and ends
-// the level in success, failure, skip or game completion.
-class QuestManager : public engine::Component {
+// the level in success, failure, skip or game completion. The modules below see it only as the
+// level's events and the level's panels.
+class QuestManager : public LevelEvents, public LevelPanels {
 public:
     using Ref = engine::Handle<engine::GameObject>;
     using Refs = std::vector<Ref>;
 
-    // Class-wide flags, shared by every scene of the run.
+    // Class-wide flags, shared by every scene of the run (Success is the level events' own).
     static inline bool questmain = false;
-    static inline bool Success = false;
     static inline int skip = 0;
     static inline int ad = 0;
 
@@ -91,23 +93,23 @@ public:
     // Quest selection and setup.
     void getQuest(int questId);
     void setQuestID(int q) { getQuest(q); }
-    int getQuestID() const { return questId; }
+    int getQuestID() const override { return questId; }
     bool questStarted() const { return startQuest; }
     const std::shared_ptr<std::vector<std::string>>& getTargets() const { return target; }
     const std::shared_ptr<std::vector<int>>& getTargetsAmount() const { return Amount; }
 
     // The level interface.
-    void hideGUI();
-    void showGUI();
+    void hideGUI() override;
+    void showGUI() override;
     void canvashide();
     void canvasshow();
-    void ButtonClickSound();
+    void ButtonClickSound() override;
     void enableChild1();
     void enableChild2();
     void startFuriousAttack();
 
     // Objectives.
-    void targetKilled(const std::string& targetName);
+    void targetKilled(const std::string& targetName) override;
     void consumed(const std::string& targetName);
     void reached(const std::string& targetName);
     void showTargets();
@@ -126,17 +128,19 @@ public:
     void questSuccessfull();
     void LevelThreeSuccess();
     void SleepLevelSuccess();
-    void GameOver();
+    void GameOver() override;
     void SkipLevel();
     void NOSkip();
     void Skippp();
-    void startNext();
-    void adshow();
+    void startNext() override;
+    void adshow() override;
 
     // The selected animal (element gameplay.count of players).
-    engine::GameObject& activePlayer() const;
+    engine::GameObject& activePlayer() const override;
     // True when the stored mode is free roam; the career position is then never written.
-    bool freeMode() const;
+    bool freeMode() const override;
+    const engine::Handle<engine::Image>& objectivesPanel() const override { return panel; }
+    const engine::Handle<engine::GameObject>& firstQuestObject() const override { return level1; }
 
 private:
     engine::SettingsStore* store() const;

@@ -10,10 +10,10 @@
 #include "game/hud/gui_functions.h"
 #include "game/player/dogsactive.h"
 #include "game/player/player_input_controller_c.h"
-#include "game/quest/level_analytics.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_progress.h"
 #include "game/state/keys.h"
+#include "game/state/level_analytics.h"
 #include "game/state/require.h"
 #include "game/state/services.h"
 

@@ -4,10 +4,10 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/runtime/runtime.h"
 #include "engine/settings/memory_settings_store.h"
-#include "game/combat/attack_trigger_c.h"
 #include "game/combat/status_c.h"
 #include "game/creatures/ai_set_c.h"
 #include "game/creatures/weak_ai.h"
+#include "game/player/attack_trigger_c.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/quest/level_analytics.h"
+#include "game/state/level_analytics.h"
 
 #include "engine/services/analytics.h"
 #include "engine/settings/settings_store.h"

@@ -1,4 +1,4 @@
-#include "game/combat/attack_trigger_c.h"
+#include "game/player/attack_trigger_c.h"
 
 #include "engine/animation/legacy_animation.h"
 #include "engine/core/registry.h"
@@ -17,8 +17,8 @@
 #include "game/player/character_motor_c.h"
 #include "game/player/player_animation_c.h"
 #include "game/player/player_input_controller_c.h"
-#include "game/quest/quest_manager.h"
 #include "game/state/keys.h"
+#include "game/state/level_events.h"
 #include "game/state/require.h"
 
 namespace game {
@@ -168,7 +168,7 @@ void AttackTriggerC::update() {
         aim();
     }
     const bool ready = time.time > nextFire && !isCasting;
-    if (ready && attackPressed() && !eating() && !QuestManager::Success) {
+    if (ready && attackPressed() && !eating() && !LevelEvents::Success) {
         requestAttack();
     }
     if (tutorial) {
