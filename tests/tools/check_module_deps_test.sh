@@ -14,12 +14,12 @@ expected='CMakeLists.txt:4: engine module audio depends on mixer, which is not d
 src/game/stray/thing.h:1: src/game/stray is not declared with game_module() in CMakeLists.txt
 src/engine/core/clock.h:3: engine module core includes engine/render/camera.h, but render is not among its DEPS
 src/engine/core/clock.h:4: engine code includes game code (game/state/keys.h)
-src/engine/render/camera.h:4: engine code includes app code (app/options.h)
-src/game/combat/status.cpp:3: game module combat includes game/quest/quest_manager.h, but quest is not among its DEPS
-src/game/combat/status.cpp:4: includes game/stray/thing.h from game/stray, which is not a declared module
-src/game/combat/status.cpp:5: includes game/missing/gone.h from game/missing, which is not a declared module
-src/game/combat/status.cpp:6: game module combat includes game/quest/quest_manager.h, but quest is not among its DEPS
-src/game/quest/quest_manager.h:4: game code includes app code (app/options.h)
+src/engine/render/camera.h:3: engine code includes app code (app/options.h)
+src/game/combat/status.cpp:4: includes game/missing/gone.h from game/missing, which is not a declared module
+src/game/combat/status.cpp:5: game module combat includes game/quest/quest_manager.h, but quest is not among its DEPS
+src/game/combat/status.cpp:7: includes game/stray/thing.h from game/stray, which is not a declared module
+src/game/combat/status.cpp:9: game module combat includes game/quest/quest_manager.h, but quest is not among its DEPS
+src/game/quest/quest_manager.h:3: game code includes app code (app/options.h)
 10 module dependency faults'
 out=$(bash "$checker" "$fixture")
 code=$?
