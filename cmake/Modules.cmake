@@ -78,6 +78,24 @@ function(prowl_engine_objects out)
     set(${out} ${items} PARENT_SCOPE)
 endfunction()
 
+# An executable of one game module, the modules it declares (closure taken) and the whole engine:
+# it only links when the module's code calls nothing of the modules above it.
+function(prowl_game_module_alone name main)
+    _prowl_closure(mods GAME ${name})
+    set(objs "")
+    foreach(m ${mods})
+        if(TARGET game_${m})
+            list(APPEND objs $<TARGET_OBJECTS:game_${m}>)
+        endif()
+    endforeach()
+    if(NOT objs)
+        return()
+    endif()
+    add_executable(game_${name}_alone ${main} ${objs})
+    target_link_libraries(game_${name}_alone PRIVATE prowl_flags prowl_engine_headers prowl_engine)
+    add_test(NAME game_${name}_links_alone COMMAND game_${name}_alone)
+endfunction()
+
 # A test executable per folder of tests/: tests/engine/physics -> test_engine_physics.
 # ENGINE lists the engine modules it needs (closure taken); GAME links the whole game and engine.
 function(prowl_test_suite name)
