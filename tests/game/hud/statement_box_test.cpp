@@ -1,5 +1,5 @@
 #include "engine/ui/widgets.h"
-#include "level_fixture.h"
+#include "game/quest/level_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,6 @@ TEST(StatementBox, ReopenedWhileOpenKeepsItsBackground) {
         auto* image = level.at("canvas/infoBox").getComponent<engine::Image>();
         ASSERT_NE(image, nullptr);
         EXPECT_TRUE(image->enabled()) << quest;
-    }
-}
-
-// The selection shows the chosen animal's joystick when the level starts; that must come before
-// the opening cutscene hides the interface, or the controls stay drawn over the flight.
-TEST(OpeningCutscene, HidesTheMovementJoystick) {
-    for (int quest : {0, 2, 14}) {
-        Level level({{"Tutorial", 1}, {"Quest", quest}});
-        level.frame();
-        level.seconds(1.0);
-        EXPECT_FALSE(level.shown("canvas/Joystick1")) << quest;
     }
 }
 

@@ -1,7 +1,7 @@
-#include "combat_world.h"
 #include "engine/animation/animation.h"
 #include "engine/core/log.h"
 #include "game/combat/bullet_status_c.h"
+#include "game/combat/combat_world.h"
 #include "game/combat/status_c.h"
 #include "game/hud/tutorials.h"
 #include "game/player/attack_trigger_c.h"
