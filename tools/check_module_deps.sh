@@ -7,6 +7,7 @@
 # are direct: a file may include its own module and the modules its DEPS name, not what those use
 # in turn. A module may only name modules declared before it, so the graph has no cycle. Game code
 # may include any engine header; engine code never includes game code, and neither includes app.
+# Includes in angle brackets count too, and relative ones are taken from the including file.
 # Every fault is printed as FILE:LINE: message; the exit status is 1 when there is any.
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
@@ -47,6 +48,25 @@ function module_of(path,    parts, n, i) {
     if (parts[1] == "app") return "app"
     if ((parts[1] == "engine" || parts[1] == "game") && n >= 3) return parts[1] " " parts[2]
     return ""
+}
+# A quoted include that starts with . or .. is found next to the including file first; the path
+# from the root it stands for.
+function beside(file, target,    parts, n, out, k, i) {
+    if (target !~ /^\.\.?\//) return target
+    n = split(file, parts, "/")
+    k = 0
+    for (i = 1; i < n; i++) out[++k] = parts[i]
+    n = split(target, parts, "/")
+    for (i = 1; i <= n; i++) {
+        if (parts[i] == "..") {
+            if (k > 0) k--
+        } else if (parts[i] != ".") {
+            out[++k] = parts[i]
+        }
+    }
+    target = out[1]
+    for (i = 2; i <= k; i++) target = target "/" out[i]
+    return target
 }
 BEGIN {
     line_no = 0
@@ -112,7 +132,7 @@ BEGIN {
         sub(/^[^"<]*[<"]/, "", target)
         sub(/[>"].*/, "", target)
         from = module_of(file)
-        to = module_of(target)
+        to = module_of(beside(file, target))
         if (from == "" || from == "app" || to == "" || to == from) continue
         split(from, fk, " ")
         split(to, tk, " ")

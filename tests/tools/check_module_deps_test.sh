@@ -15,12 +15,13 @@ src/game/stray/thing.h:1: src/game/stray is not declared with game_module() in C
 src/engine/core/clock.h:3: engine module core includes engine/render/camera.h, but render is not among its DEPS
 src/engine/core/clock.h:4: engine code includes game code (game/state/keys.h)
 src/engine/render/camera.h:3: engine code includes app code (app/options.h)
-src/game/combat/status.cpp:4: includes game/missing/gone.h from game/missing, which is not a declared module
-src/game/combat/status.cpp:5: game module combat includes game/quest/quest_manager.h, but quest is not among its DEPS
-src/game/combat/status.cpp:7: includes game/stray/thing.h from game/stray, which is not a declared module
-src/game/combat/status.cpp:9: game module combat includes game/quest/quest_manager.h, but quest is not among its DEPS
+src/game/combat/status.cpp:5: game module combat includes ../quest/quest_manager.h, but quest is not among its DEPS
+src/game/combat/status.cpp:6: includes game/missing/gone.h from game/missing, which is not a declared module
+src/game/combat/status.cpp:7: game module combat includes game/quest/quest_manager.h, but quest is not among its DEPS
+src/game/combat/status.cpp:9: includes game/stray/thing.h from game/stray, which is not a declared module
+src/game/combat/status.cpp:11: game module combat includes game/quest/quest_manager.h, but quest is not among its DEPS
 src/game/quest/quest_manager.h:3: game code includes app code (app/options.h)
-10 module dependency faults'
+11 module dependency faults'
 out=$(bash "$checker" "$fixture")
 code=$?
 [ "$code" -eq 1 ] || fail "the fixture's faults end with exit 1, got $code"
