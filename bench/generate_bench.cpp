@@ -1,7 +1,7 @@
 #include "engine/render/generate/part_meshes.h"
-#include "engine/render/generate/props.h"
 #include "engine/render/generate/skins.h"
 #include "engine/render/generate/terrain.h"
+#include "game/content/props.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +42,8 @@ BENCHMARK(leopardSkin)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 
 void pineTrees(benchmark::State& state) {
     for (auto _ : state) {
-        for (int v = 0; v < engine::kPineVariants; ++v) {
-            benchmark::DoNotOptimize(engine::makePineTree(v));
+        for (int v = 0; v < game::kPineVariants; ++v) {
+            benchmark::DoNotOptimize(game::makePineTree(v));
         }
     }
 }

@@ -2,8 +2,8 @@
 #include "engine/render/generate/mesh_data.h"
 #include "engine/render/generate/noise.h"
 #include "engine/render/generate/primitives.h"
-#include "engine/render/generate/props.h"
 #include "engine/render/generate/terrain.h"
+#include "support/mesh_checks.h"
 
 #include <cmath>
 #include <functional>
@@ -39,29 +39,8 @@ bool closedSurface(const MeshData& m) {
     return true;
 }
 
-Vec3 faceNormal(const MeshData& m, std::size_t t) {
-    const Vec3& a = m.positions[m.indices[t]];
-    return glm::cross(m.positions[m.indices[t + 1]] - a, m.positions[m.indices[t + 2]] - a);
-}
-
-void expectSoundMesh(const MeshData& m, const std::string& name) {
-    ASSERT_TRUE(m.valid()) << name;
-    ASSERT_FALSE(m.empty()) << name;
-    for (const Vec3& n : m.normals) {
-        ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f) << name;
-    }
-    // Stored normals lean the same way as the winding says.
-    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-        const Vec3 f = faceNormal(m, t);
-        if (glm::length(f) < 1e-9f) {
-            continue;
-        }
-        for (int k = 0; k < 3; ++k) {
-            ASSERT_GT(glm::dot(m.normals[m.indices[t + k]], f), 0.0f)
-                << name << " triangle " << t / 3;
-        }
-    }
-}
+using mesh_checks::expectSoundMesh;
+using mesh_checks::faceNormal;
 
 struct PrimitiveCase {
     std::string name;
@@ -153,40 +132,6 @@ TEST(GenerateMeshData, SmoothNormalsAverageSharedVertices) {
     MeshData broken = m;
     broken.indices.back() = static_cast<std::uint32_t>(broken.vertexCount());
     EXPECT_FALSE(broken.valid());
-}
-
-TEST(GenerateProps, EveryPropIsSoundStandsOnTheGroundAndRepeats) {
-    struct PropCase {
-        std::string name;
-        std::function<MeshData()> make;
-        float minHeight, maxHeight;
-    };
-    std::vector<PropCase> cases{
-        {"rock", [] { return makeRock(2.0f, 5); }, 0.5f, 2.0f},
-        {"den", [] { return makeDen(); }, 2.0f, 3.5f},
-        {"truck", [] { return makeTruck(); }, 2.0f, 3.0f},
-        {"cage", [] { return makeCage(); }, 1.4f, 1.8f},
-        {"marker post", [] { return makeMarkerPost(); }, 1.7f, 2.1f},
-        {"tent", [] { return makeTent(); }, 1.4f, 2.0f},
-        {"meat", [] { return makeMeat(); }, 0.2f, 0.6f},
-    };
-    for (int v = 0; v < kPineVariants; ++v) {
-        cases.push_back(
-            {"pine " + std::to_string(v), [v] { return makePineTree(v); }, 5.0f, 12.0f});
-    }
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const MeshData m = c.make();
-        expectSoundMesh(m, c.name);
-        const Bounds b = m.bounds();
-        EXPECT_LE(b.min.y, 0.01f);
-        EXPECT_GE(b.min.y, -0.6f);
-        EXPECT_GE(b.max.y, c.minHeight);
-        EXPECT_LE(b.max.y, c.maxHeight);
-        EXPECT_EQ(c.make().positions, m.positions);
-    }
-    EXPECT_NE(makeRock(1.0f, 1).positions, makeRock(1.0f, 2).positions);
-    EXPECT_NEAR(makePineTree(1, 20.0f).bounds().max.y, 20.0f, 0.6f);
 }
 
 TEST(GenerateHeightField, SamplingFollowsTheGridTriangles) {

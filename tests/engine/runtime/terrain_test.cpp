@@ -107,7 +107,7 @@ TEST(Terrain, ValleyHasWaterAndPeaksAndUnknownGeneratorFallsBackFlat) {
 
 PropScatter& forest(World& world, int seed) {
     return addConfigured<PropScatter>(world, "Forest", [seed](PropScatter& s) {
-        s.meshes_ = {"pine:0", "pine:1", "pine:2"};
+        s.meshes_ = {"cone", "cylinder", "capsule"};
         s.count_ = 800;
         s.seed_ = seed;
         s.spacing_ = 3.0f;
