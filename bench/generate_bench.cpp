@@ -1,6 +1,6 @@
 #include "engine/render/generate/part_meshes.h"
-#include "engine/render/generate/skins.h"
 #include "engine/render/generate/terrain.h"
+#include "game/content/pictures.h"
 #include "game/content/props.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +35,7 @@ BENCHMARK(leopardModel)->Unit(benchmark::kMicrosecond);
 
 void leopardSkin(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::makeLeopardSkin(0, static_cast<int>(state.range(0))));
+        benchmark::DoNotOptimize(game::makeLeopardSkin(0, static_cast<int>(state.range(0))));
     }
 }
 BENCHMARK(leopardSkin)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
