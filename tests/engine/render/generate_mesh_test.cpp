@@ -162,7 +162,11 @@ TEST(GenerateHeightField, SamplingFollowsTheGridTriangles) {
 }
 
 TEST(GenerateTerrain, MeshTrianglesAreTheSampledSurface) {
-    const HeightField f = makeValleyHeightField(20.0f);
+    // 600 m of rolling ground with a steep ridge, every 20 m.
+    const HeightField f =
+        HeightField::fromFunction(31, 31, 20.0f, {-300.0f, 0.0f, -300.0f}, [](float x, float z) {
+            return 8.0f * fbm(x / 90.0f, z / 90.0f, 5) + 60.0f * ridged(x / 120.0f, z / 120.0f, 9);
+        });
     ASSERT_TRUE(f.valid());
     EXPECT_EQ(f.width, 31);
     EXPECT_NEAR(f.extent().x, 600.0f, 1e-3f);
@@ -180,31 +184,6 @@ TEST(GenerateTerrain, MeshTrianglesAreTheSampledSurface) {
     const MeshData part = makeTerrainMesh(f, {}, {2, 3, 6, 5});
     EXPECT_EQ(part.vertexCount(), 6u * 4u * 2u);
     EXPECT_TRUE(makeTerrainMesh(HeightField{}).empty());
-}
-
-TEST(GenerateTerrain, ValleyHasFloorRiverLakeAndRim) {
-    struct Place {
-        std::string name;
-        float x, z;
-        float minHeight, maxHeight;
-        bool water;
-    };
-    const std::vector<Place> places{
-        {"meadow centre", 40.0f, -20.0f, -6.0f, 6.0f, false},
-        {"meadow east", 150.0f, 0.0f, -6.0f, 6.0f, false},
-        {"lake centre", Valley::kLakeCentreX, Valley::kLakeCentreZ, -5.0f, -3.0f, true},
-        {"river", valleyRiverX(-60.0f), -60.0f, -3.0f, -2.0f, true},
-        {"river bank", valleyRiverX(-60.0f) + 30.0f, -60.0f, -6.0f, 6.0f, false},
-        {"north rim", 0.0f, -295.0f, 25.0f, 200.0f, false},
-        {"east rim", 295.0f, 40.0f, 25.0f, 200.0f, false},
-        {"corner", 290.0f, 290.0f, 25.0f, 200.0f, false},
-    };
-    for (const auto& p : places) {
-        const float h = valleyHeight(p.x, p.z);
-        EXPECT_GE(h, p.minHeight) << p.name;
-        EXPECT_LE(h, p.maxHeight) << p.name;
-        EXPECT_EQ(valleyIsWater(p.x, p.z), p.water) << p.name;
-    }
 }
 
 TEST(GenerateNoise, DeterministicAndInRange) {
