@@ -1,7 +1,8 @@
 #include "engine/render/generate/part_meshes.h"
-#include "engine/render/generate/props.h"
-#include "engine/render/generate/skins.h"
 #include "engine/render/generate/terrain.h"
+#include "game/content/pictures.h"
+#include "game/content/props.h"
+#include "game/content/valley.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,16 +12,18 @@ namespace {
 void valleyHeightField(benchmark::State& state) {
     const float cell = static_cast<float>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::makeValleyHeightField(cell));
+        benchmark::DoNotOptimize(game::makeValleyHeightField(cell));
     }
 }
 BENCHMARK(valleyHeightField)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void valleyTerrainMesh(benchmark::State& state) {
     const engine::HeightField field =
-        engine::makeValleyHeightField(static_cast<float>(state.range(0)));
+        game::makeValleyHeightField(static_cast<float>(state.range(0)));
+    engine::TerrainPalette palette;
+    palette.waterLevel = game::Valley::kWaterLevel;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::makeTerrainMesh(field));
+        benchmark::DoNotOptimize(engine::makeTerrainMesh(field, palette));
     }
 }
 BENCHMARK(valleyTerrainMesh)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
@@ -35,15 +38,15 @@ BENCHMARK(leopardModel)->Unit(benchmark::kMicrosecond);
 
 void leopardSkin(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::makeLeopardSkin(0, static_cast<int>(state.range(0))));
+        benchmark::DoNotOptimize(game::makeLeopardSkin(0, static_cast<int>(state.range(0))));
     }
 }
 BENCHMARK(leopardSkin)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 
 void pineTrees(benchmark::State& state) {
     for (auto _ : state) {
-        for (int v = 0; v < engine::kPineVariants; ++v) {
-            benchmark::DoNotOptimize(engine::makePineTree(v));
+        for (int v = 0; v < game::kPineVariants; ++v) {
+            benchmark::DoNotOptimize(game::makePineTree(v));
         }
     }
 }

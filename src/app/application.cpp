@@ -55,7 +55,7 @@ std::string startScene(const Options& options, const engine::ContentLibrary& con
     if (options.sceneGiven || std::filesystem::exists(content.scenePath(options.scene))) {
         return options.scene;
     }
-    for (const auto& name : engine::SceneManager::buildOrder()) {
+    for (const auto& name : engine::readBuildOrder(content.root()).scenes) {
         if (std::filesystem::exists(content.scenePath(name))) {
             engine::log("prowl: no '" + options.scene + "' scene in the content; starting '" +
                         name + "'");

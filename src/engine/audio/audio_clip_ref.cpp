@@ -1,10 +1,9 @@
 #include "engine/audio/audio_clip_ref.h"
 
-#include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_recipes.h"
 #include "engine/core/decode.h"
 #include "engine/core/load_context.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -18,8 +17,7 @@ void AudioClipRef::decodeContent(const nlohmann::json& j, AudioClipRef& out, Loa
         ctx.fail("expected a sound clip name, got " + jsonKind(j));
     }
     std::string name = j.get<std::string>();
-    const auto& known = builtInClipNames();
-    if (!name.empty() && std::find(known.begin(), known.end(), name) == known.end()) {
+    if (!name.empty() && !soundRecipes().contains(name)) {
         ctx.fail("unknown sound clip '" + name + "'");
     }
     out.name = std::move(name);

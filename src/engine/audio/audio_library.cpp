@@ -1,9 +1,7 @@
 #include "engine/audio/audio_library.h"
 
-#include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_recipes.h"
 #include "engine/core/log.h"
-
-#include <algorithm>
 
 namespace engine {
 
@@ -23,11 +21,7 @@ ClipPtr AudioLibrary::get(std::string_view name) {
 }
 
 bool AudioLibrary::has(std::string_view name) const {
-    if (clips_.contains(name)) {
-        return true;
-    }
-    const auto& builtIn = builtInClipNames();
-    return std::find(builtIn.begin(), builtIn.end(), name) != builtIn.end();
+    return clips_.contains(name) || soundRecipes().contains(name);
 }
 
 void AudioLibrary::add(AudioClip clip) {
@@ -35,8 +29,8 @@ void AudioLibrary::add(AudioClip clip) {
     clips_[std::move(name)] = std::make_shared<const AudioClip>(std::move(clip));
 }
 
-void AudioLibrary::preloadBuiltIns() {
-    for (const std::string& name : builtInClipNames()) {
+void AudioLibrary::preloadRecipes() {
+    for (const std::string& name : soundRecipes().names()) {
         get(name);
     }
 }

@@ -11,6 +11,10 @@ inline constexpr float kRate = 44100.0f;
 inline constexpr float kTau = 6.28318530718f;
 
 std::size_t frames(float seconds);
+// Seconds from the start of a clip to one of its frames.
+inline float timeOf(std::size_t frame) {
+    return static_cast<float>(frame) / kRate;
+}
 
 // White noise in -1..1 from a fixed seed, so every run makes the same sounds.
 class Noise {

@@ -2,12 +2,13 @@
 
 #include "engine/core/log.h"
 
-#include <algorithm>
-
 namespace engine {
 
 SceneManager::SceneManager(World& world, ContentLibrary& content)
-    : world_(world), content_(content) {
+    : world_(world), content_(content), order_(readBuildOrder(content.root())) {
+    if (!order_.error.empty()) {
+        log("No scene build order: " + order_.error);
+    }
     world_.services().provide<SceneManager>(this);
     world_.addSystem(this);
 }
@@ -15,19 +16,6 @@ SceneManager::SceneManager(World& world, ContentLibrary& content)
 SceneManager::~SceneManager() {
     world_.removeSystem(this);
     world_.services().remove<SceneManager>();
-}
-
-const std::vector<std::string>& SceneManager::buildOrder() {
-    static const std::vector<std::string> order{"MainMenu",       "InappPurchase", "Loading",
-                                                "CutScene",       "MainScene",     "Modes",
-                                                "CharacterSelect"};
-    return order;
-}
-
-int SceneManager::buildIndexOf(const std::string& scene) {
-    const auto& order = buildOrder();
-    auto it = std::find(order.begin(), order.end(), scene);
-    return it == order.end() ? -1 : static_cast<int>(it - order.begin());
 }
 
 bool SceneManager::loadNow(const std::string& scene, const std::function<void(float)>& progress) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/content/build_order.h"
 #include "engine/content/content_library.h"
 #include "engine/core/system.h"
 
@@ -30,9 +31,9 @@ public:
     SceneManager(World& world, ContentLibrary& content);
     ~SceneManager() override;
 
-    // The build order of the game's scenes (index = position).
-    static const std::vector<std::string>& buildOrder();
-    static int buildIndexOf(const std::string& scene);
+    // The build order of the game's scenes (index = position), read from the content folder.
+    const std::vector<std::string>& buildOrder() const { return order_.scenes; }
+    int buildIndexOf(const std::string& scene) const { return order_.indexOf(scene); }
 
     // Replaces the current scene right away; false (logged) when the scene cannot be loaded.
     // `progress`, when given, hears how far the load has come (0..1) between its steps.
@@ -59,6 +60,7 @@ private:
 
     World& world_;
     ContentLibrary& content_;
+    BuildOrder order_;
     std::string active_;
     std::uint64_t replacements_ = 0;
     struct Pending {

@@ -9,7 +9,8 @@ namespace engine {
 
 class TextureLibrary;
 
-// A material as scene files write it: {"colour": [r,g,b,a], "texture": "leopard:1", ...}.
+// A material as scene files write it: {"colour": [r,g,b,a], "texture": "skin:snow_leopard:golden",
+// ...}.
 struct MaterialLook {
     Vec4 colour{1.0f};
     std::string texture;

@@ -3,8 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/generate/model_description.h"
 #include "engine/render/generate/part_meshes.h"
-#include "engine/render/generate/primitives.h"
-#include "engine/render/generate/props.h"
+#include "engine/render/mesh_generators.h"
 #include "engine/render/renderer.h"
 
 #include <charconv>
@@ -55,56 +54,8 @@ std::optional<MeshData> generateNamedMesh(std::string_view name) {
         return modelMesh(name.substr(6));
     }
     const auto [base, arg] = splitArgument(name, 0);
-    if (base == "box") {
-        return makeBox(Vec3{1.0f});
-    }
-    if (base == "sphere") {
-        return makeUvSphere(0.5f, 16, 10);
-    }
-    if (base == "icosphere") {
-        return makeIcoSphere(0.5f, 1);
-    }
-    if (base == "capsule") {
-        return makeCapsule(0.5f, 2.0f);
-    }
-    if (base == "cylinder") {
-        return makeCylinder(0.5f, 0.5f, 2.0f, 12);
-    }
-    if (base == "cone") {
-        return makeCone(0.5f, 1.0f, 12);
-    }
-    if (base == "plane") {
-        return makePlane(10.0f, 10.0f);
-    }
-    if (base == "quad") {
-        return makePlane(1.0f, 1.0f);
-    }
-    if (base == "pine") {
-        return makePineTree(arg, 0.0f, static_cast<std::uint32_t>(arg + 1));
-    }
-    if (base == "rock") {
-        return makeRock(1.0f, static_cast<std::uint32_t>(arg));
-    }
-    if (base == "grass") {
-        return makeGrassTuft(static_cast<std::uint32_t>(arg + 1));
-    }
-    if (base == "den") {
-        return makeDen();
-    }
-    if (base == "truck") {
-        return makeTruck();
-    }
-    if (base == "cage") {
-        return makeCage();
-    }
-    if (base == "post") {
-        return makeMarkerPost();
-    }
-    if (base == "tent") {
-        return makeTent();
-    }
-    if (base == "meat") {
-        return makeMeat();
+    if (const MeshGenerator* generate = meshGenerators().find(base)) {
+        return (*generate)(arg);
     }
     return std::nullopt;
 }

@@ -15,13 +15,10 @@ namespace engine {
 class Renderer;
 
 // Meshes by name, generated on first use and shared by everything that draws them.
-//   primitives  "box" (1 m cube), "sphere" (1 m across), "icosphere", "capsule" (0.5 m radius,
-//               2 m tall), "cylinder" (0.5 m radius, 2 m tall), "cone" (0.5 m radius, 1 m),
-//               "plane" (10 x 10 m, facing up), "quad" (1 x 1 m, facing up)
-//   scenery     "pine[:variant]", "rock[:seed]", "grass[:seed]", "den", "truck", "cage", "post",
-//   "tent", "meat" models      "model:<kind>[:<variant>]" all parts merged,
-//   "model:<kind>[:<variant>]/<part>" your own    anything given to define() (terrain chunks,
-//   meshes built in code)
+//   generated  "<name>[:<number>]" from meshGenerators() (mesh_generators.h): "box", "rock:7"
+//   models     "model:<kind>[:<variant>]" all parts merged,
+//              "model:<kind>[:<variant>]/<part>"
+//   your own   anything given to define() (terrain chunks, meshes built in code)
 // Without a renderer (headless) the CPU meshes still resolve; gpu() then gives 0.
 class MeshLibrary {
 public:

@@ -1,10 +1,10 @@
 #include "engine/render/texture_library.h"
 
 #include "engine/core/log.h"
-#include "engine/render/generate/icons.h"
 #include "engine/render/generate/image_data.h"
 #include "engine/render/generate/model_description.h"
 #include "engine/render/generate/skins.h"
+#include "engine/render/texture_painters.h"
 
 #include <functional>
 #include <optional>
@@ -13,30 +13,9 @@ namespace engine {
 
 namespace {
 
-using Painter = std::function<ImageData()>;
-
 // How to paint a named texture. Names are read (and model files loaded) here, on the calling
 // thread; the painter itself touches nothing shared, so it may run on any thread.
-std::optional<Painter> painterFor(std::string_view name) {
-    if (name.starts_with("leopard:")) {
-        const std::string_view index = name.substr(8);
-        if (index.size() == 1 && index[0] >= '0' && index[0] < '0' + kLeopardSkins) {
-            return [skin = index[0] - '0'] { return makeLeopardSkin(skin); };
-        }
-        return std::nullopt;
-    }
-    if (name.starts_with("icon:")) {
-        static const NameMap<IconShape> shapes{{"circle", IconShape::Circle},
-                                               {"rounded", IconShape::RoundedRect},
-                                               {"paw", IconShape::PawPrint},
-                                               {"star", IconShape::Star}};
-        const auto shape = shapes.find(name.substr(5));
-        if (shape == shapes.end()) {
-            return std::nullopt;
-        }
-        // White, so UI images tint them to any colour.
-        return [shape = shape->second] { return makeIcon(shape, 128, Vec4{1.0f}); };
-    }
+std::optional<TexturePainter> painterFor(std::string_view name) {
     if (name.starts_with("skin:")) {
         const std::string_view rest = name.substr(5);
         const std::size_t colon = rest.find(':');
@@ -52,6 +31,10 @@ std::optional<Painter> painterFor(std::string_view name) {
                 return [skin] { return makeSkin(skin); };
             }
         }
+        return std::nullopt;
+    }
+    if (const TexturePainter* paint = texturePainters().find(name)) {
+        return *paint;
     }
     return std::nullopt;
 }
@@ -84,7 +67,7 @@ TextureId TextureLibrary::get(std::string_view name) {
     if (auto painting = painting_.find(name); painting != painting_.end()) {
         e.id = renderer_->createTexture(painting->second.get());
         painting_.erase(painting);
-    } else if (std::optional<Painter> paint = painterFor(name)) {
+    } else if (std::optional<TexturePainter> paint = painterFor(name)) {
         e.id = renderer_->createTexture((*paint)());
     }
     if (e.id == 0) {
@@ -98,7 +81,7 @@ void TextureLibrary::prefetch(std::string_view name) {
     if (renderer_ == nullptr || entries_.contains(name) || painting_.contains(name)) {
         return;
     }
-    if (std::optional<Painter> paint = painterFor(name)) {
+    if (std::optional<TexturePainter> paint = painterFor(name)) {
         painting_.emplace(std::string(name), std::async(std::launch::async, std::move(*paint)));
     }
 }

@@ -13,9 +13,8 @@ namespace engine {
 
 // Textures by name, made on first use.
 //   "" or "white"               no texture
-//   "leopard:<0..2>"            the player cat's fur skins
 //   "skin:<kind>:<skin>"        a skin listed in content/models/<kind>.json
-//   "icon:<shape>"              white circle, rounded (a rounded square), paw or star, 128 px
+//   painted                     any name in texturePainters() (texture_painters.h): "icon:star"
 //   your own                    anything given to define() (font atlas, icons)
 class TextureLibrary {
 public:

@@ -34,28 +34,13 @@ PROWL_COMPONENT(Terrain) {
 
 bool terrainGenerator(const std::string& name, float size, float height, std::uint32_t seed,
                       float cellSize, HeightField& out, float& waterLevel) {
-    cellSize = std::clamp(cellSize, 0.5f, 50.0f);
-    if (name == "valley") {
-        out = makeValleyHeightField(cellSize);
-        waterLevel = Valley::kWaterLevel;
-        return true;
-    }
-    size = std::clamp(size, 2.0f * cellSize, 4000.0f);
-    const int samples = static_cast<int>(std::ceil(size / cellSize)) + 1;
-    const Vec3 origin{-0.5f * cellSize * static_cast<float>(samples - 1), 0.0f,
-                      -0.5f * cellSize * static_cast<float>(samples - 1)};
-    if (name == "flat") {
-        out = HeightField::fromFunction(samples, samples, cellSize, origin,
-                                        [](float, float) { return 0.0f; });
-    } else if (name == "hills") {
-        out = HeightField::fromFunction(
-            samples, samples, cellSize, origin, [height, seed](float x, float z) {
-                return height * (0.5f + 0.5f * fbm(x / 60.0f, z / 60.0f, seed, {3, 2.0f, 0.5f}));
-            });
-    } else {
+    const TerrainGenerator* generate = terrainGenerators().find(name);
+    if (generate == nullptr) {
         return false;
     }
-    waterLevel = -1e9f;
+    TerrainShape shape = (*generate)({size, height, seed, std::clamp(cellSize, 0.5f, 50.0f)});
+    out = std::move(shape.field);
+    waterLevel = shape.waterLevel;
     return true;
 }
 
@@ -106,8 +91,12 @@ void Terrain::ensureBuilt() {
     built_ = true;
     if (!terrainGenerator(generator_, size_, height_, static_cast<std::uint32_t>(seed_), cellSize_,
                           field_, waterLevel_)) {
-        log("Terrain on " + gameObject().path() + ": no generator named '" + generator_ +
-            "' (valley, hills, flat); using flat");
+        std::string known;
+        for (const std::string& name : terrainGenerators().names()) {
+            known += (known.empty() ? "" : ", ") + name;
+        }
+        log("Terrain on " + gameObject().path() + ": no generator named '" + generator_ + "' (" +
+            known + "); using flat");
         terrainGenerator("flat", size_, height_, 0, cellSize_, field_, waterLevel_);
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/render/generate/height_field.h"
 #include "engine/render/generate/terrain.h"
+#include "engine/runtime/terrain_generators.h"
 
 #include <memory>
 #include <string>
@@ -15,8 +16,8 @@ class World;
 // The ground of a scene: one height grid that is drawn, stood on and walked by agents.
 //
 // Scene fields (all optional):
-//   "generator"   "valley" (the level's 600 x 600 m valley with river, lake and peaks), "hills"
-//                 or "flat"                                              default "valley"
+//   "generator"   a name in terrainGenerators() (terrain_generators.h): "flat", "hills" or
+//                 one the game registers                                 default "flat"
 //   "size"        side of the square in metres, hills and flat only     default 200
 //   "cellSize"    metres between height samples                         default 4
 //   "height"      hills: how high the swells rise                       default 6
@@ -57,7 +58,7 @@ public:
     void awake() override;
     void onDestroy() override;
 
-    std::string generator_ = "valley";
+    std::string generator_ = "flat";
     float size_ = 200.0f;
     float cellSize_ = 4.0f;
     float height_ = 6.0f;
@@ -78,7 +79,7 @@ private:
     Vec3 origin() const; // world position of the object
 
     bool built_ = false;
-    float waterLevel_ = -1e9f;
+    float waterLevel_ = kNoWater;
     HeightField field_;
     std::vector<std::string> chunkMeshes_;
 };

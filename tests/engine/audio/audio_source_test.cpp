@@ -36,15 +36,15 @@ struct AudioWorld : ::testing::Test {
 TEST_F(AudioWorld, OneShotEndsWithGameTimeAndStopSilencesEverything) {
     AudioSource& s = source("Driver", {}, false);
     EXPECT_FALSE(s.isPlaying());
-    s.playOneShot("click", 0.5f); // 35 ms long
-    s.playOneShot({}, 1.0f);      // unset: skipped
+    s.playOneShot("tick", 0.5f); // 35 ms long
+    s.playOneShot({}, 1.0f);     // unset: skipped
     ASSERT_TRUE(s.isPlaying());
     EXPECT_FLOAT_EQ(audio.mixer().voices().at(0).settings.volume, 0.5f);
     world.step(0.1f);
     EXPECT_FALSE(s.isPlaying());
 
-    s.playOneShot("music_calm", 0.6f);
-    s.clip = "wind";
+    s.playOneShot("hum", 0.6f);
+    s.clip = "hum";
     s.play();
     EXPECT_EQ(audio.mixer().voiceCount(), 2u);
     s.stop();
@@ -53,14 +53,14 @@ TEST_F(AudioWorld, OneShotEndsWithGameTimeAndStopSilencesEverything) {
 }
 
 TEST_F(AudioWorld, PlayOnAwakeFollowsShowAndHideAndFieldsReachTheVoice) {
-    AudioSource& s = source("Walksound", "footstep_snow", true);
+    AudioSource& s = source("Walksound", "hum", true);
     ASSERT_TRUE(s.isPlaying());
     s.volume = 0.25f;
     s.mute = true;
     world.step(0.5f); // a looping voice outlives its clip length
     ASSERT_TRUE(s.isPlaying());
     const auto v = audio.mixer().voices().at(0);
-    EXPECT_EQ(v.clip, "footstep_snow");
+    EXPECT_EQ(v.clip, "hum");
     EXPECT_FLOAT_EQ(v.settings.volume, 0.25f);
     EXPECT_TRUE(v.settings.mute);
     EXPECT_TRUE(v.settings.loop);
@@ -79,7 +79,7 @@ TEST_F(AudioWorld, SpatialVoicesTrackTheirObjectAndTheListener) {
     GameObject& cam = world.createObject("Camera");
     cam.addComponent<AudioListener>();
     cam.transform().setPosition({0, 0, 0});
-    AudioSource& wolf = source("Wolf", "wolf", true);
+    AudioSource& wolf = source("Wolf", "hum", true);
     wolf.spatial = true;
     wolf.rolloff = Rolloff::Linear;
     wolf.maxDistance = 10.0f;
@@ -98,9 +98,9 @@ TEST_F(AudioWorld, SpatialVoicesTrackTheirObjectAndTheListener) {
 
 TEST_F(AudioWorld, NoAudioSystemMeansSilenceNotFailure) {
     audio.detach(world);
-    AudioSource& s = source("Quiet", "roar", false);
+    AudioSource& s = source("Quiet", "hum", false);
     s.play();
-    s.playOneShot("bite");
+    s.playOneShot("tick");
     EXPECT_FALSE(s.isPlaying());
     s.stop();
 }
@@ -118,7 +118,7 @@ TEST(AudioClipRefDecode, NamesFromSceneFiles) {
         bool ok;
     };
     const Case cases[] = {
-        {"clip", "roar", true},     {"clip", nullptr, true}, {"clip", "", true},
+        {"clip", "tick", true},     {"clip", nullptr, true}, {"clip", "", true},
         {"clip", "kazoo", false},   {"clip", 3, false},      {"rolloff", "Linear", true},
         {"rolloff", "Loud", false}, {"volume", 0.4, true},
     };

@@ -1,5 +1,7 @@
+#include "engine/content/build_order.h"
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
+#include "engine/core/content_checks.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -70,6 +73,7 @@ protected:
                              "offset": [0, 1, 0], "buddy": "Deer", "label": "big"}]}
           ]})");
         write("scenes/Menu.json", R"({"objects": [{"name": "title"}]})");
+        write("build_order.json", R"({"scenes": ["Menu", "Intro"]})");
         library = std::make_unique<ContentLibrary>(root);
         world.services().provide<ObjectFactory>(library.get());
         scenes = std::make_unique<SceneManager>(world, *library);
@@ -234,11 +238,51 @@ TEST_F(SceneLoadingTest, UnknownSceneIsLoggedNotFatal) {
     EXPECT_TRUE(capture.contains("No scene at build index 99"));
 }
 
-TEST_F(SceneLoadingTest, BuildOrderMatchesTheGame) {
-    EXPECT_EQ(SceneManager::buildIndexOf("MainMenu"), 0);
-    EXPECT_EQ(SceneManager::buildIndexOf("Loading"), 2);
-    EXPECT_EQ(SceneManager::buildIndexOf("MainScene"), 4);
-    EXPECT_EQ(SceneManager::buildIndexOf("CharacterSelect"), 6);
+TEST_F(SceneLoadingTest, BuildOrderComesFromTheContentFolder) {
+    EXPECT_EQ(scenes->buildOrder(), (std::vector<std::string>{"Menu", "Intro"}));
+    EXPECT_EQ(scenes->buildIndexOf("Menu"), 0);
+    EXPECT_EQ(scenes->buildIndexOf("Intro"), 1);
+    EXPECT_EQ(scenes->buildIndexOf("Level"), -1);
+    scenes->loadScene(0);
+    world.step(0.02f);
+    EXPECT_EQ(scenes->activeScene(), "Menu");
+    EXPECT_EQ(scenes->activeBuildIndex(), 0);
+}
+
+TEST(BuildOrder, UnusableFilesGiveNoOrderAndSayWhy) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("prowl-build-order-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    EXPECT_TRUE(readBuildOrder(root).scenes.empty()) << "no file, no order";
+    EXPECT_TRUE(readBuildOrder(root).error.empty());
+    struct Case {
+        const char* text;
+        const char* error; // empty when the file is fine
+    };
+    const Case cases[] = {
+        {R"({"scenes": ["A", "B"]})", ""},
+        {R"({"scenes": [)", "not valid JSON"},
+        {R"(["A", "B"])", "'scenes' must be a list of scene names"},
+        {R"({"scenes": ["A", 3]})", "'scenes' must be a list of scene names"},
+        {R"({"scenes": ["A", ""]})", "'scenes' must be a list of scene names"},
+        {R"({"scenes": ["A", "B", "A"]})", "scene 'A' is listed twice"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(root / kBuildOrderFile) << c.text;
+        const BuildOrder order = readBuildOrder(root);
+        const std::vector<std::string> problems = ContentChecks::instance().run(root);
+        if (*c.error == '\0') {
+            EXPECT_EQ(order.scenes, (std::vector<std::string>{"A", "B"})) << c.text;
+            EXPECT_TRUE(order.error.empty()) << c.text;
+            EXPECT_TRUE(problems.empty()) << c.text;
+        } else {
+            EXPECT_TRUE(order.scenes.empty()) << c.text;
+            EXPECT_NE(order.error.find(kBuildOrderFile), std::string::npos) << order.error;
+            EXPECT_NE(order.error.find(c.error), std::string::npos) << order.error;
+            EXPECT_EQ(problems, std::vector<std::string>{order.error}) << c.text;
+        }
+    }
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

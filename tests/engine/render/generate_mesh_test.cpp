@@ -2,8 +2,8 @@
 #include "engine/render/generate/mesh_data.h"
 #include "engine/render/generate/noise.h"
 #include "engine/render/generate/primitives.h"
-#include "engine/render/generate/props.h"
 #include "engine/render/generate/terrain.h"
+#include "support/mesh_checks.h"
 
 #include <cmath>
 #include <functional>
@@ -39,29 +39,8 @@ bool closedSurface(const MeshData& m) {
     return true;
 }
 
-Vec3 faceNormal(const MeshData& m, std::size_t t) {
-    const Vec3& a = m.positions[m.indices[t]];
-    return glm::cross(m.positions[m.indices[t + 1]] - a, m.positions[m.indices[t + 2]] - a);
-}
-
-void expectSoundMesh(const MeshData& m, const std::string& name) {
-    ASSERT_TRUE(m.valid()) << name;
-    ASSERT_FALSE(m.empty()) << name;
-    for (const Vec3& n : m.normals) {
-        ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f) << name;
-    }
-    // Stored normals lean the same way as the winding says.
-    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-        const Vec3 f = faceNormal(m, t);
-        if (glm::length(f) < 1e-9f) {
-            continue;
-        }
-        for (int k = 0; k < 3; ++k) {
-            ASSERT_GT(glm::dot(m.normals[m.indices[t + k]], f), 0.0f)
-                << name << " triangle " << t / 3;
-        }
-    }
-}
+using mesh_checks::expectSoundMesh;
+using mesh_checks::faceNormal;
 
 struct PrimitiveCase {
     std::string name;
@@ -155,40 +134,6 @@ TEST(GenerateMeshData, SmoothNormalsAverageSharedVertices) {
     EXPECT_FALSE(broken.valid());
 }
 
-TEST(GenerateProps, EveryPropIsSoundStandsOnTheGroundAndRepeats) {
-    struct PropCase {
-        std::string name;
-        std::function<MeshData()> make;
-        float minHeight, maxHeight;
-    };
-    std::vector<PropCase> cases{
-        {"rock", [] { return makeRock(2.0f, 5); }, 0.5f, 2.0f},
-        {"den", [] { return makeDen(); }, 2.0f, 3.5f},
-        {"truck", [] { return makeTruck(); }, 2.0f, 3.0f},
-        {"cage", [] { return makeCage(); }, 1.4f, 1.8f},
-        {"marker post", [] { return makeMarkerPost(); }, 1.7f, 2.1f},
-        {"tent", [] { return makeTent(); }, 1.4f, 2.0f},
-        {"meat", [] { return makeMeat(); }, 0.2f, 0.6f},
-    };
-    for (int v = 0; v < kPineVariants; ++v) {
-        cases.push_back(
-            {"pine " + std::to_string(v), [v] { return makePineTree(v); }, 5.0f, 12.0f});
-    }
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const MeshData m = c.make();
-        expectSoundMesh(m, c.name);
-        const Bounds b = m.bounds();
-        EXPECT_LE(b.min.y, 0.01f);
-        EXPECT_GE(b.min.y, -0.6f);
-        EXPECT_GE(b.max.y, c.minHeight);
-        EXPECT_LE(b.max.y, c.maxHeight);
-        EXPECT_EQ(c.make().positions, m.positions);
-    }
-    EXPECT_NE(makeRock(1.0f, 1).positions, makeRock(1.0f, 2).positions);
-    EXPECT_NEAR(makePineTree(1, 20.0f).bounds().max.y, 20.0f, 0.6f);
-}
-
 TEST(GenerateHeightField, SamplingFollowsTheGridTriangles) {
     // A plane is reproduced exactly anywhere, including outside the grid (edge extended).
     const auto plane = [](float x, float z) { return 0.3f * x - 0.1f * z + 2.0f; };
@@ -217,7 +162,11 @@ TEST(GenerateHeightField, SamplingFollowsTheGridTriangles) {
 }
 
 TEST(GenerateTerrain, MeshTrianglesAreTheSampledSurface) {
-    const HeightField f = makeValleyHeightField(20.0f);
+    // 600 m of rolling ground with a steep ridge, every 20 m.
+    const HeightField f =
+        HeightField::fromFunction(31, 31, 20.0f, {-300.0f, 0.0f, -300.0f}, [](float x, float z) {
+            return 8.0f * fbm(x / 90.0f, z / 90.0f, 5) + 60.0f * ridged(x / 120.0f, z / 120.0f, 9);
+        });
     ASSERT_TRUE(f.valid());
     EXPECT_EQ(f.width, 31);
     EXPECT_NEAR(f.extent().x, 600.0f, 1e-3f);
@@ -235,31 +184,6 @@ TEST(GenerateTerrain, MeshTrianglesAreTheSampledSurface) {
     const MeshData part = makeTerrainMesh(f, {}, {2, 3, 6, 5});
     EXPECT_EQ(part.vertexCount(), 6u * 4u * 2u);
     EXPECT_TRUE(makeTerrainMesh(HeightField{}).empty());
-}
-
-TEST(GenerateTerrain, ValleyHasFloorRiverLakeAndRim) {
-    struct Place {
-        std::string name;
-        float x, z;
-        float minHeight, maxHeight;
-        bool water;
-    };
-    const std::vector<Place> places{
-        {"meadow centre", 40.0f, -20.0f, -6.0f, 6.0f, false},
-        {"meadow east", 150.0f, 0.0f, -6.0f, 6.0f, false},
-        {"lake centre", Valley::kLakeCentreX, Valley::kLakeCentreZ, -5.0f, -3.0f, true},
-        {"river", valleyRiverX(-60.0f), -60.0f, -3.0f, -2.0f, true},
-        {"river bank", valleyRiverX(-60.0f) + 30.0f, -60.0f, -6.0f, 6.0f, false},
-        {"north rim", 0.0f, -295.0f, 25.0f, 200.0f, false},
-        {"east rim", 295.0f, 40.0f, 25.0f, 200.0f, false},
-        {"corner", 290.0f, 290.0f, 25.0f, 200.0f, false},
-    };
-    for (const auto& p : places) {
-        const float h = valleyHeight(p.x, p.z);
-        EXPECT_GE(h, p.minHeight) << p.name;
-        EXPECT_LE(h, p.maxHeight) << p.name;
-        EXPECT_EQ(valleyIsWater(p.x, p.z), p.water) << p.name;
-    }
 }
 
 TEST(GenerateNoise, DeterministicAndInRange) {

@@ -59,7 +59,7 @@ TEST(GenerateModels, CubAndMateAreScaledLeopards) {
     const ModelLoadResult cub = loadModel("snow_leopard:cub");
     const ModelLoadResult mate = loadModel("snow_leopard:mate");
     ASSERT_TRUE(adult && cub && mate);
-    EXPECT_EQ(adult.model->skins.size(), static_cast<std::size_t>(kLeopardSkins));
+    EXPECT_EQ(adult.model->skins.size(), 3u) << "the player's three furs";
     const auto a = buildPartMeshes(*adult.model), c = buildPartMeshes(*cub.model);
     const auto bodySize = [](const std::vector<PartMesh>& p) {
         return p[0].mesh.bounds().size().z;
@@ -195,9 +195,14 @@ Vec3 meanColour(const ImageData& img) {
     return sum / static_cast<float>(img.width * img.height);
 }
 
-TEST(GenerateSkins, LeopardSkinsDifferTileAndRepeat) {
-    const ImageData pale = makeLeopardSkin(0, 64), golden = makeLeopardSkin(1, 64),
-                    dark = makeLeopardSkin(2, 64);
+TEST(GenerateSkins, RosetteSkinsTakeTheirColoursTileAndRepeat) {
+    const auto rosettes = [](const Vec4& base, const Vec4& mark, std::uint32_t seed = 1) {
+        return makeRosetteSkin(64, base, mark, seed);
+    };
+    const Vec4 paleFur{0.82f, 0.82f, 0.8f, 1.0f}, paleMark{0.2f, 0.2f, 0.21f, 1.0f};
+    const ImageData pale = rosettes(paleFur, paleMark),
+                    golden = rosettes({0.86f, 0.68f, 0.36f, 1.0f}, {0.28f, 0.18f, 0.1f, 1.0f}),
+                    dark = rosettes({0.2f, 0.2f, 0.22f, 1.0f}, {0.06f, 0.06f, 0.07f, 1.0f});
     for (const ImageData* img : {&pale, &golden, &dark}) {
         ASSERT_TRUE(img->valid());
         ASSERT_EQ(img->width, 64);
@@ -219,8 +224,8 @@ TEST(GenerateSkins, LeopardSkinsDifferTileAndRepeat) {
     }
     EXPECT_GT(glm::length(meanColour(pale)), 1.5f * glm::length(meanColour(dark)));
     EXPECT_GT(meanColour(golden).r, meanColour(golden).b + 0.2f);
-    EXPECT_EQ(makeLeopardSkin(0, 64).pixels, pale.pixels);
-    EXPECT_NE(makeLeopardSkin(0, 64, 2).pixels, pale.pixels);
+    EXPECT_EQ(rosettes(paleFur, paleMark).pixels, pale.pixels);
+    EXPECT_NE(rosettes(paleFur, paleMark, 2).pixels, pale.pixels);
     EXPECT_EQ(makeSkin({"x", "solid", Vec4{0.2f, 0.4f, 0.6f, 1.0f}}, 8).get(3, 3),
               makeSolidSkin(8, Vec4{0.2f, 0.4f, 0.6f, 1.0f}).get(3, 3));
     const ImageData g = makeGradientSkin(32, Vec4{1.0f}, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
@@ -236,8 +241,7 @@ TEST(GenerateIcons, ShapesCoverTheirAreaAndLeaveCornersClear) {
     };
     const std::vector<Case> cases{{IconShape::Circle, {0.5f, 0.5f}, 0.6f, 0.67f},
                                   {IconShape::RoundedRect, {0.1f, 0.5f}, 0.75f, 0.81f},
-                                  {IconShape::Star, {0.5f, 0.55f}, 0.2f, 0.4f},
-                                  {IconShape::PawPrint, {0.5f, 0.65f}, 0.15f, 0.35f}};
+                                  {IconShape::Star, {0.5f, 0.55f}, 0.2f, 0.4f}};
     const Vec4 colour{1.0f, 0.8f, 0.2f, 1.0f};
     for (const auto& c : cases) {
         const ImageData img = makeIcon(c.shape, 64, colour);

@@ -4,9 +4,11 @@
 #include "engine/render/generate/image_data.h"
 #include "engine/render/generate/mesh_data.h"
 #include "engine/render/generate/primitives.h"
+#include "engine/render/generate/skins.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
+#include "engine/render/texture_painters.h"
 #include "engine/render/window.h"
 #include "support/offscreen_window.h"
 
@@ -335,28 +337,31 @@ TEST_F(RenderOffscreen, InstancesParticlesAndLines) {
 // A texture painted ahead on a worker is the very one painted on demand; unknown names still say
 // so once, and a library dropped while painting waits for its workers.
 TEST_F(RenderOffscreen, PrefetchedTexturesMatchThoseMadeOnDemand) {
+    texturePainters().add("test:fur", [] {
+        return makeRosetteSkin(256, {0.86f, 0.68f, 0.36f, 1.0f}, {0.28f, 0.18f, 0.1f, 1.0f});
+    });
     TextureLibrary ahead, onDemand;
     ahead.setRenderer(renderer_);
     onDemand.setRenderer(renderer_);
     LogCapture capture;
-    for (const char* name : {"leopard:1", "icon:paw", "no-such-texture"}) {
+    for (const char* name : {"test:fur", "icon:star", "no-such-texture"}) {
         ahead.prefetch(name);
     }
     frame_.cameras.push_back(flatCamera());
-    frame_.overlay.quad({0, 0, 160, 180}, Vec4{1}, ahead.get("leopard:1"));
-    frame_.overlay.quad({160, 0, 160, 180}, Vec4{1}, onDemand.get("leopard:1"));
+    frame_.overlay.quad({0, 0, 160, 180}, Vec4{1}, ahead.get("test:fur"));
+    frame_.overlay.quad({160, 0, 160, 180}, Vec4{1}, onDemand.get("test:fur"));
     const ImageData image = draw();
     for (const auto& [x, y] : {std::pair{10, 10}, {80, 90}, {150, 170}, {33, 121}}) {
         EXPECT_EQ(pixel(image, x, y), pixel(image, x + 160, y)) << x << "," << y;
     }
-    EXPECT_NE(ahead.get("icon:paw"), 0u);
+    EXPECT_NE(ahead.get("icon:star"), 0u);
     EXPECT_EQ(ahead.get("no-such-texture"), 0u);
     EXPECT_EQ(ahead.get("no-such-texture"), 0u);
     EXPECT_EQ(capture.count("no texture named 'no-such-texture'"), 1u);
 
     TextureLibrary dropped;
     dropped.setRenderer(renderer_);
-    dropped.prefetch("leopard:2");
+    dropped.prefetch("test:fur");
     dropped.setRenderer(nullptr);
 }
 

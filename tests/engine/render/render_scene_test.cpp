@@ -8,6 +8,7 @@
 #include "engine/render/generate/image_data.h"
 #include "engine/render/instanced_props.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_generators.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
@@ -27,21 +28,33 @@ MaterialLook look(const Vec4& colour, bool unlit = false) {
 }
 
 TEST(RenderScene, MeshNamesResolveAndUnknownOnesLogOnce) {
+    // A generator of this test's own: a column of `argument` boxes.
+    meshGenerators().add("stack", [](int boxes) {
+        MeshData m;
+        for (int i = 0; i < boxes; ++i) {
+            m.append(generateNamedMesh("box").value(),
+                     glm::translate(Mat4{1.0f}, Vec3{0.0f, static_cast<float>(i), 0.0f}));
+        }
+        return m;
+    });
     MeshLibrary library;
-    for (const char* name :
-         {"box", "sphere", "icosphere", "capsule", "cylinder", "cone", "plane", "quad", "pine",
-          "pine:3", "rock:5", "den", "truck", "cage", "post", "tent", "meat"}) {
+    for (const char* name : {"box", "sphere", "icosphere", "capsule", "cylinder", "cone", "plane",
+                             "quad", "stack:3"}) {
         const auto mesh = library.data(name);
         ASSERT_NE(mesh, nullptr) << name;
         EXPECT_TRUE(mesh->valid() && !mesh->empty()) << name;
         EXPECT_EQ(library.gpu(name), 0u) << "headless has no GPU copies";
     }
+    EXPECT_FLOAT_EQ(library.bounds("stack:3").size().y, 3.0f);
     LogCapture capture;
-    for (const char* bad : {"teapot", "rock:x", "model:no_such_animal", ""}) {
+    // "stack" alone makes no boxes: an empty mesh is no mesh.
+    for (const char* bad : {"teapot", "stack:x", "stack", "model:no_such_animal", ""}) {
         EXPECT_EQ(library.data(bad), nullptr) << bad;
         EXPECT_EQ(library.data(bad), nullptr) << bad;
     }
-    EXPECT_EQ(capture.count("MeshLibrary: no mesh named"), 4u);
+    EXPECT_EQ(capture.count("MeshLibrary: no mesh named"), 5u);
+    meshGenerators().remove("stack");
+    EXPECT_FALSE(generateNamedMesh("stack:3"));
     library.define("mine", generateNamedMesh("box").value());
     EXPECT_TRUE(library.contains("mine"));
 }
@@ -169,7 +182,7 @@ TEST(RenderScene, ComponentsDrawThroughTheRenderSystem) {
     box.setMaterials({look({1, 0, 0, 1}, true), look({0, 0, 1, 1}, true)});
 
     InstancedProps& forest = world.createObject("Forest").addComponent<InstancedProps>();
-    forest.mesh_ = "rock:2";
+    forest.mesh_ = "icosphere";
     std::vector<PropPlacement> rocks;
     for (int i = 0; i < 200; ++i) {
         rocks.push_back(PropPlacement{{(i % 20) * 9.0f - 90.0f, 0, (i / 20) * 9.0f + 20.0f}});

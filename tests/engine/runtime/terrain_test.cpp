@@ -7,7 +7,9 @@
 #include "engine/runtime/prop_scatter.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/terrain.h"
+#include "engine/runtime/terrain_generators.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -52,6 +54,17 @@ std::optional<float> meshHeight(MeshLibrary& meshes, const std::vector<std::stri
     return std::nullopt;
 }
 
+// A round pond in a bowl, water at 0 over the middle 40 m: the tests' own ground with water.
+[[maybe_unused]] const bool pondRegistered =
+    terrainGenerators().add("pond", [](const TerrainRequest& r) {
+        const int samples = static_cast<int>(std::ceil(r.size / r.cellSize)) + 1;
+        const float half = 0.5f * r.cellSize * static_cast<float>(samples - 1);
+        return TerrainShape{HeightField::fromFunction(
+                                samples, samples, r.cellSize, {-half, 0.0f, -half},
+                                [](float x, float z) { return 0.005f * (x * x + z * z) - 2.0f; }),
+                            0.0f};
+    });
+
 struct GroundCase {
     const char* generator;
     float cellSize;
@@ -60,7 +73,7 @@ struct GroundCase {
 
 TEST(Terrain, WhatIsDrawnIsWhatIsStoodOn) {
     for (const GroundCase& k :
-         {GroundCase{"valley", 4.0f, {0, 0, 0}}, GroundCase{"hills", 2.5f, {30, -2, 10}}}) {
+         {GroundCase{"pond", 4.0f, {0, 0, 0}}, GroundCase{"hills", 2.5f, {30, -2, 10}}}) {
         SCOPED_TRACE(k.generator);
         Runtime rt;
         Terrain& terrain = addConfigured<Terrain>(rt.world(), "Ground", [&](Terrain& t) {
@@ -90,24 +103,33 @@ TEST(Terrain, WhatIsDrawnIsWhatIsStoodOn) {
     }
 }
 
-TEST(Terrain, ValleyHasWaterAndPeaksAndUnknownGeneratorFallsBackFlat) {
+TEST(Terrain, WaterCoversLowGroundAndUnknownGeneratorFallsBackFlat) {
     Runtime rt;
-    Terrain& valley = addConfigured<Terrain>(rt.world(), "Valley", [](Terrain&) {});
-    EXPECT_TRUE(valley.isWater(Valley::kLakeCentreX, Valley::kLakeCentreZ));
-    EXPECT_FALSE(valley.isWater(120.0f, -60.0f));
-    EXPECT_GT(valley.heightAt(290.0f, 0.0f), valley.snowLine_);
-    EXPECT_NE(rt.world().findByPath("Valley/Water"), nullptr);
+    Terrain& pond = addConfigured<Terrain>(rt.world(), "Pond", [](Terrain& t) {
+        t.generator_ = "pond";
+        t.size_ = 120.0f;
+    });
+    EXPECT_TRUE(pond.isWater(0.0f, 0.0f));
+    EXPECT_TRUE(pond.isWater(15.0f, -10.0f));
+    EXPECT_FALSE(pond.isWater(30.0f, 0.0f));
+    EXPECT_NEAR(pond.heightAt(40.0f, 0.0f), 6.0f, 0.5f);
+    EXPECT_NE(rt.world().findByPath("Pond/Water"), nullptr);
+
+    // Flat ground is the default, and without water.
+    Terrain& plain = addConfigured<Terrain>(rt.world(), "Plain", [](Terrain&) {});
+    EXPECT_FLOAT_EQ(plain.heightAt(3.0f, 4.0f), 0.0f);
+    EXPECT_FALSE(plain.isWater(3.0f, 4.0f));
 
     LogCapture logs;
     Terrain& odd =
         addConfigured<Terrain>(rt.world(), "Odd", [](Terrain& t) { t.generator_ = "volcano"; });
-    EXPECT_TRUE(logs.contains("no generator named 'volcano'"));
+    EXPECT_TRUE(logs.contains("no generator named 'volcano' (flat, hills, pond); using flat"));
     EXPECT_FLOAT_EQ(odd.heightAt(3.0f, 4.0f), 0.0f);
 }
 
 PropScatter& forest(World& world, int seed) {
     return addConfigured<PropScatter>(world, "Forest", [seed](PropScatter& s) {
-        s.meshes_ = {"pine:0", "pine:1", "pine:2"};
+        s.meshes_ = {"cone", "cylinder", "capsule"};
         s.count_ = 800;
         s.seed_ = seed;
         s.spacing_ = 3.0f;

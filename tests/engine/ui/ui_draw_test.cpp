@@ -2,6 +2,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/generate/image_data.h"
+#include "engine/render/generate/skins.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -44,6 +45,8 @@ protected:
         checker.set(0, 1, {0, 0, 1, 1});
         checker.set(1, 1, {1, 1, 1, 1});
         render->textures().define("test:checker", checker, TextureOptions{false, false, false});
+        render->textures().define(
+            "test:fur", makeRosetteSkin(64, {0.82f, 0.82f, 0.8f, 1.0f}, {0.2f, 0.2f, 0.21f, 1.0f}));
     }
     void TearDown() override {
         if (!render) {
@@ -102,7 +105,7 @@ TEST_F(UiDrawTest, PicturesFillsTintsAndLayersLandOnTheirPixels) {
     place("locked", hud, 10, 60, 40, 30, {1, 1, 1, 1}).addComponent<Button>().interactable = false;
     place("checker", hud, 60, 60, 40, 40, {1, 1, 1, 1}).getComponent<Image>()->sprite =
         "test:checker";
-    place("fur", hud, 110, 60, 40, 40, {1, 1, 1, 1}).getComponent<Image>()->sprite = "leopard:0";
+    place("fur", hud, 110, 60, 40, 40, {1, 1, 1, 1}).getComponent<Image>()->sprite = "test:fur";
     place("framed", hud, 170, 70, 30, 30, {0.5f, 0.5f, 0.5f, 1}).addComponent<Outline>().colour = {
         1, 0, 1, 1};
     world.find("framed")->getComponent<Outline>()->distance = 3.0f;

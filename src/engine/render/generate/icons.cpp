@@ -81,15 +81,6 @@ void paintStar(ImageData& img, Vec2 c, float outer, float inner, int points, con
     });
 }
 
-void paintPawPrint(ImageData& img, Vec2 c, float size, const Vec4& colour) {
-    const float s = size;
-    paintEllipse(img, c + Vec2{0.0f, 0.17f} * s, Vec2{0.24f, 0.2f} * s, colour);
-    const Vec2 toes[4] = {{-0.3f, -0.08f}, {-0.11f, -0.27f}, {0.11f, -0.27f}, {0.3f, -0.08f}};
-    for (const Vec2& t : toes) {
-        paintEllipse(img, c + t * s, Vec2{0.09f, 0.115f} * s, colour);
-    }
-}
-
 ImageData makeIcon(IconShape shape, int size, const Vec4& colour) {
     size = std::clamp(size, 4, 2048);
     ImageData img(size, size, Vec4{0.0f});
@@ -101,9 +92,6 @@ ImageData makeIcon(IconShape shape, int size, const Vec4& colour) {
         break;
     case IconShape::RoundedRect:
         paintRoundedRect(img, Vec2{s * 0.05f}, Vec2{s * 0.95f}, s * 0.2f, colour);
-        break;
-    case IconShape::PawPrint:
-        paintPawPrint(img, c, s * 0.9f, colour);
         break;
     case IconShape::Star:
         paintStar(img, c + Vec2{0.0f, s * 0.04f}, s * 0.46f, s * 0.19f, 5, colour);

@@ -14,10 +14,7 @@ void paintRoundedRect(ImageData& image, Vec2 min, Vec2 max, float cornerRadius, 
 // A star with `points` tips (at least 3), the first tip straight up.
 void paintStar(ImageData& image, Vec2 centre, float outerRadius, float innerRadius, int points,
                const Vec4& colour);
-// A cat's paw print fitted in a square of `size` pixels centred on `centre`.
-void paintPawPrint(ImageData& image, Vec2 centre, float size, const Vec4& colour);
-
-enum class IconShape { Circle, RoundedRect, PawPrint, Star };
+enum class IconShape { Circle, RoundedRect, Star };
 // The shape centred on a transparent square of `size` pixels (clamped to 4..2048).
 ImageData makeIcon(IconShape shape, int size, const Vec4& colour);
 

@@ -182,17 +182,6 @@ ImageData makeSpotSkin(int size, const Vec4& base, const Vec4& mark, std::uint32
                       });
 }
 
-ImageData makeLeopardSkin(int index, int size, std::uint32_t seed) {
-    switch (((index % kLeopardSkins) + kLeopardSkins) % kLeopardSkins) {
-    case 1:
-        return makeRosetteSkin(size, {0.86f, 0.68f, 0.36f, 1.0f}, {0.28f, 0.18f, 0.1f, 1.0f}, seed);
-    case 2:
-        return makeRosetteSkin(size, {0.2f, 0.2f, 0.22f, 1.0f}, {0.06f, 0.06f, 0.07f, 1.0f}, seed);
-    default:
-        return makeRosetteSkin(size, {0.82f, 0.82f, 0.8f, 1.0f}, {0.2f, 0.2f, 0.21f, 1.0f}, seed);
-    }
-}
-
 ImageData makeSkin(const SkinDescription& skin, int size) {
     if (skin.pattern == "rosettes") {
         return makeRosetteSkin(size, skin.base, skin.mark, skin.seed);

@@ -18,9 +18,6 @@ ImageData makeRosetteSkin(int size, const Vec4& base, const Vec4& mark, std::uin
 // Solid round spots (fawns, wild dogs).
 ImageData makeSpotSkin(int size, const Vec4& base, const Vec4& mark, std::uint32_t seed = 1);
 
-// The player cat's three skins: 0 pale grey with dark rosettes, 1 golden, 2 dark.
-inline constexpr int kLeopardSkins = 3;
-ImageData makeLeopardSkin(int index, int size = 256, std::uint32_t seed = 1);
 // The generator a model file names, at `size` pixels.
 ImageData makeSkin(const SkinDescription& skin, int size = 256);
 

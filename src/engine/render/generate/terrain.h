@@ -5,37 +5,13 @@
 
 namespace engine {
 
-// The snowy valley of the level: about 600 x 600 m centred on the origin, a flat-ish meadow floor
-// with gentle hills, a river that comes down from the northern (-Z) peaks and feeds a lake in the
-// south, and steep peaks all round the rim that bound the valley.
-struct Valley {
-    static constexpr float kHalfExtent = 300.0f;
-    // Open water stands at this height in the river channel and the lake basin.
-    static constexpr float kWaterLevel = -0.8f;
-    static constexpr float kLakeCentreX = -50.0f;
-    static constexpr float kLakeCentreZ = 140.0f;
-    static constexpr float kLakeRadius = 45.0f;
-    static constexpr float kRiverHalfWidth = 6.0f;
-    // The meadow floor stays inside this distance of the centre (rounded-square measure).
-    static constexpr float kFloorHalfExtent = 215.0f;
-};
-
-// Terrain height (metres) at world (x, z); deterministic, defined everywhere (flat-ish beyond).
-float valleyHeight(float x, float z);
-// The river's centre line: its x for a given z (the river runs for z below the lake centre).
-float valleyRiverX(float z);
-// Height of the ground without water: true when open water covers (x, z).
-bool valleyIsWater(float x, float z);
-// The valley sampled every `cellSize` metres over [-300, 300] on both axes.
-HeightField makeValleyHeightField(float cellSize = 4.0f);
-
 struct TerrainPalette {
     Vec4 snow{0.93f, 0.95f, 0.98f, 1.0f};
     Vec4 rock{0.46f, 0.44f, 0.43f, 1.0f};
     Vec4 darkRock{0.33f, 0.32f, 0.33f, 1.0f};
     Vec4 grass{0.5f, 0.54f, 0.37f, 1.0f};
     Vec4 bed{0.52f, 0.48f, 0.41f, 1.0f}; // river and lake bed
-    float waterLevel = Valley::kWaterLevel;
+    float waterLevel = -1e9f; // ground below it is bed (river, lake); the default has none
     float snowLine = 16.0f;   // above this, flat-enough ground is snow
     float rockSlope = 0.78f;  // normal.y below this is rock
     float meadowSnow = 0.52f; // share of the meadow under snow patches, 0..1

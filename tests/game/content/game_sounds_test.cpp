@@ -1,6 +1,5 @@
-#include "engine/audio/audio_library.h"
-#include "engine/audio/sound_bank.h"
-#include "engine/core/log.h"
+// The game's sounds, made by the recipes it registers with the engine.
+#include "engine/audio/sound_recipes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +7,16 @@
 
 using namespace engine;
 
-TEST(SoundBank, EveryBuiltInClipIsAudibleFiniteAndInRange) {
-    for (const std::string& name : builtInClipNames()) {
+TEST(GameSounds, EveryNameTheGamePlaysHasARecipe) {
+    for (const char* name : {"click", "footstep_snow", "footstep_run", "jump", "roar", "growl",
+                             "bite", "hurt", "eat", "bear", "wolf", "success", "failure", "coin",
+                             "wind", "water", "music_calm", "music_hunt"}) {
+        EXPECT_TRUE(soundRecipes().contains(name)) << name;
+    }
+}
+
+TEST(GameSounds, EveryClipIsAudibleFiniteAndInRange) {
+    for (const std::string& name : soundRecipes().names()) {
         const auto clip = synthesizeClip(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_EQ(clip->name, name);
@@ -25,9 +32,9 @@ TEST(SoundBank, EveryBuiltInClipIsAudibleFiniteAndInRange) {
     }
 }
 
-TEST(SoundBank, LoopingClipsJoinWithoutAStep) {
+TEST(GameSounds, LoopingClipsJoinWithoutAStep) {
     int loops = 0;
-    for (const std::string& name : builtInClipNames()) {
+    for (const std::string& name : soundRecipes().names()) {
         const auto clip = synthesizeClip(name);
         if (!clip->loopable) {
             // One-shots die away instead.
@@ -45,23 +52,4 @@ TEST(SoundBank, LoopingClipsJoinWithoutAStep) {
         EXPECT_LE(std::abs(s.front() - s.back()), typical) << name;
     }
     EXPECT_GE(loops, 4);
-}
-
-TEST(AudioLibrary, MakesOnFirstUseCachesAndWarnsOncePerUnknownName) {
-    AudioLibrary library;
-    EXPECT_EQ(library.loadedCount(), 0u);
-    const ClipPtr a = library.get("click");
-    ASSERT_TRUE(a);
-    EXPECT_EQ(library.get("click"), a);
-    EXPECT_TRUE(library.has("music_hunt"));
-
-    LogCapture capture;
-    EXPECT_FALSE(library.get("kazoo"));
-    EXPECT_FALSE(library.get("kazoo"));
-    EXPECT_EQ(capture.count("kazoo"), 1u);
-    EXPECT_FALSE(library.has("kazoo"));
-
-    library.add(AudioClip{"kazoo", {0.1f, 0.2f}});
-    ASSERT_TRUE(library.get("kazoo"));
-    EXPECT_EQ(library.get("kazoo")->samples.size(), 2u);
 }

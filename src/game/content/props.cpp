@@ -1,4 +1,4 @@
-#include "engine/render/generate/props.h"
+#include "game/content/props.h"
 
 #include "engine/render/generate/noise.h"
 #include "engine/render/generate/primitives.h"
@@ -9,7 +9,9 @@
 #include <numbers>
 #include <vector>
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 
 namespace {
 
@@ -343,10 +345,6 @@ MeshData makeMeat() {
     return finish(std::move(m));
 }
 
-} // namespace engine
-
-namespace engine {
-
 MeshData makeGrassTuft(std::uint32_t seed) {
     // Dry winter grass poking through the snow: a few thin leaning blades.
     const Vec4 straw{0.62f, 0.58f, 0.36f, 1.0f};
@@ -366,4 +364,4 @@ MeshData makeGrassTuft(std::uint32_t seed) {
     return finish(std::move(m));
 }
 
-} // namespace engine
+} // namespace game

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace engine {
+namespace game {
 
 // Scenery meshes for the valley. Each stands on y = 0 (its base at the ground), faces +Z where it
 // has a front, is flat-shaded and coloured by vertex; the same arguments give the same mesh.
@@ -12,22 +12,23 @@ namespace engine {
 inline constexpr int kPineVariants = 4;
 // variant 0..3 (wrapped): tiers, proportions and snow load differ; height <= 0 takes the
 // variant's own (6 to 11 m).
-MeshData makePineTree(int variant, float height = 0.0f, std::uint32_t seed = 1);
+engine::MeshData makePineTree(int variant, float height = 0.0f, std::uint32_t seed = 1);
 // A jittered icosphere boulder about `size` metres across, squat and slightly sunk.
-MeshData makeRock(float size, std::uint32_t seed, const Vec4& colour = {0.5f, 0.48f, 0.47f, 1.0f});
+engine::MeshData makeRock(float size, std::uint32_t seed,
+                          const engine::Vec4& colour = {0.5f, 0.48f, 0.47f, 1.0f});
 // Rocky cave mound about 7 m across with its dark opening facing +Z.
-MeshData makeDen(std::uint32_t seed = 3);
+engine::MeshData makeDen(std::uint32_t seed = 3);
 // The hunters' truck, about 5.4 m long, cab towards +Z.
-MeshData makeTruck(const Vec4& paint = {0.33f, 0.38f, 0.24f, 1.0f});
+engine::MeshData makeTruck(const engine::Vec4& paint = {0.33f, 0.38f, 0.24f, 1.0f});
 // Barred cage 2.2 x 1.8 x 1.6 m with its door side facing +Z.
-MeshData makeCage();
+engine::MeshData makeCage();
 // A post with a coloured banner and cap, 1.8 m tall: destination and trail markers.
-MeshData makeMarkerPost(const Vec4& colour = {0.95f, 0.55f, 0.1f, 1.0f});
+engine::MeshData makeMarkerPost(const engine::Vec4& colour = {0.95f, 0.55f, 0.1f, 1.0f});
 // Ridge tent 2.4 m long along Z, door at +Z.
-MeshData makeTent(const Vec4& canvas = {0.55f, 0.5f, 0.36f, 1.0f});
+engine::MeshData makeTent(const engine::Vec4& canvas = {0.55f, 0.5f, 0.36f, 1.0f});
 // A tuft of dry grass blades about 0.5 m tall.
-MeshData makeGrassTuft(std::uint32_t seed = 1);
+engine::MeshData makeGrassTuft(std::uint32_t seed = 1);
 // A chunk of meat on the bone, about 0.5 m long: the food points.
-MeshData makeMeat();
+engine::MeshData makeMeat();
 
-} // namespace engine
+} // namespace game
