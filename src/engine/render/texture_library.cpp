@@ -3,8 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/render/generate/icons.h"
 #include "engine/render/generate/image_data.h"
-#include "engine/render/generate/model_description.h"
 #include "engine/render/generate/skins.h"
+#include "engine/render/model_library.h"
 
 #include <functional>
 #include <optional>
@@ -17,7 +17,7 @@ using Painter = std::function<ImageData()>;
 
 // How to paint a named texture. Names are read (and model files loaded) here, on the calling
 // thread; the painter itself touches nothing shared, so it may run on any thread.
-std::optional<Painter> painterFor(std::string_view name) {
+std::optional<Painter> painterFor(std::string_view name, ModelLibrary* models) {
     if (name.starts_with("leopard:")) {
         const std::string_view index = name.substr(8);
         if (index.size() == 1 && index[0] >= '0' && index[0] < '0' + kLeopardSkins) {
@@ -43,11 +43,12 @@ std::optional<Painter> painterFor(std::string_view name) {
         if (colon == std::string_view::npos) {
             return std::nullopt;
         }
-        ModelLoadResult loaded = loadModel(rest.substr(0, colon));
-        if (!loaded) {
+        const std::shared_ptr<const ModelDescription> model =
+            models != nullptr ? models->get(rest.substr(0, colon)) : nullptr;
+        if (!model) {
             return std::nullopt;
         }
-        for (const SkinDescription& skin : loaded.model->skins) {
+        for (const SkinDescription& skin : model->skins) {
             if (skin.name == rest.substr(colon + 1)) {
                 return [skin] { return makeSkin(skin); };
             }
@@ -84,7 +85,7 @@ TextureId TextureLibrary::get(std::string_view name) {
     if (auto painting = painting_.find(name); painting != painting_.end()) {
         e.id = renderer_->createTexture(painting->second.get());
         painting_.erase(painting);
-    } else if (std::optional<Painter> paint = painterFor(name)) {
+    } else if (std::optional<Painter> paint = painterFor(name, models_)) {
         e.id = renderer_->createTexture((*paint)());
     }
     if (e.id == 0) {
@@ -98,7 +99,7 @@ void TextureLibrary::prefetch(std::string_view name) {
     if (renderer_ == nullptr || entries_.contains(name) || painting_.contains(name)) {
         return;
     }
-    if (std::optional<Painter> paint = painterFor(name)) {
+    if (std::optional<Painter> paint = painterFor(name, models_)) {
         painting_.emplace(std::string(name), std::async(std::launch::async, std::move(*paint)));
     }
 }
