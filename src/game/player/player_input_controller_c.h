@@ -6,6 +6,7 @@
 #include "engine/core/decode.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/state/class_wide.h"
 
 #include <string>
 
@@ -40,8 +41,8 @@ public:
     };
 
     // The run toggle, shared by every player model; false at each level start.
-    static inline bool FastRun = false;
-    static inline bool running = false;
+    static inline ClassWide<bool> FastRun{false};
+    static inline ClassWide<bool> running{false};
 
     // Joystick speeds (turn, move) for walking and running.
     static constexpr engine::Vec2 kWalkSpeeds{60.0f, 6.0f};

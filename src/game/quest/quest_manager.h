@@ -4,6 +4,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/state/class_wide.h"
 
 #include <array>
 #include <memory>
@@ -33,10 +34,10 @@ public:
     using Refs = std::vector<Ref>;
 
     // Class-wide flags, shared by every scene of the run.
-    static inline bool questmain = false;
-    static inline bool Success = false;
-    static inline int skip = 0;
-    static inline int ad = 0;
+    static inline ClassWide<bool> questmain{false};
+    static inline ClassWide<bool> Success{false};
+    static inline ClassWide<int> skip{0};
+    static inline ClassWide<int> ad{0};
 
     // Scene references.
     Refs players, arrow, zonePositions, points, randomObjects, PointToTrigger;
