@@ -20,7 +20,7 @@ void listClassWideField(std::function<void()> reset);
 // Reads and writes like the plain value.
 template <class T> class ClassWide {
 public:
-    ClassWide(T initial) : value_(initial), initial_(initial) {
+    explicit ClassWide(T initial) : value_(initial), initial_(initial) {
         detail::listClassWideField([this] { value_ = initial_; });
     }
     ClassWide(const ClassWide&) = delete;
