@@ -6,12 +6,12 @@
 // every animal round the cat, the worst case, where each move sweeps against many neighbours.
 // BM_AiCombat reports the AI and combat share directly, with its cost per animal.
 
-#include "engine/content/content_library.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/runtime/content_folder.h"
 #include "engine/settings/memory_settings_store.h"
 #include "game/combat/status_c.h"
 #include "game/creatures/ai_set_c.h"
@@ -50,11 +50,11 @@ TemplateRef volume(const std::string& name, const std::string& side) {
 }
 
 struct Arena {
+    ContentFolder content{PROWL_CONTENT_DIR};
     PhysicsSystem physics;
     World world;
     Input input;
     MemorySettingsStore settings;
-    ContentLibrary library{PROWL_CONTENT_DIR};
     std::vector<Component*> thinking;
 
     Arena(int animals, bool ai, float spacing) {
@@ -62,7 +62,7 @@ struct Arena {
         physics.attach(world);
         world.services().provide<Input>(&input);
         world.services().provide<SettingsStore>(&settings);
-        world.services().provide<ObjectFactory>(&library);
+        content.provideTo(world);
         auto& ground = world.createObject("ground");
         ground.transform().setPosition({0, -0.5f, 0});
         ground.addComponent<BoxCollider>().setSize({1000, 1, 1000});

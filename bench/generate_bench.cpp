@@ -29,7 +29,7 @@ void valleyTerrainMesh(benchmark::State& state) {
 BENCHMARK(valleyTerrainMesh)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void leopardModel(benchmark::State& state) {
-    const auto model = engine::loadModel("snow_leopard");
+    const auto model = engine::loadModel("snow_leopard", PROWL_CONTENT_DIR);
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine::buildPartMeshes(*model.model));
     }

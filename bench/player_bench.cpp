@@ -1,9 +1,9 @@
 #include "engine/animation/animation_system.h"
-#include "engine/content/content_library.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/runtime/content_folder.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/ui/virtual_controls.h"
 #include "engine/ui/virtual_joystick.h"
@@ -25,13 +25,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 // The player cat from its template walking circles on a ground box, with its level panels,
 // footprints, movement stick and follow camera: everything the player costs in a frame.
 struct PlayerScene {
+    ContentFolder content{PROWL_CONTENT_DIR};
     PhysicsSystem physics;
     AnimationSystem animation;
     VirtualControls controls;
     World world;
     Input input;
     MemorySettingsStore settings;
-    ContentLibrary content{PROWL_CONTENT_DIR};
     GameObject* cat = nullptr;
 
     PlayerScene() {
@@ -40,7 +40,7 @@ struct PlayerScene {
         controls.attach(world);
         world.services().provide<Input>(&input);
         world.services().provide<SettingsStore>(&settings);
-        world.services().provide<ObjectFactory>(&content);
+        content.provideTo(world);
         settings.setInt("Tutorial", 1);
         GameObject& ground = world.createObject("ground");
         ground.transform().setPosition({0, -0.5f, 0});
@@ -56,11 +56,11 @@ struct PlayerScene {
         gui.Runbtn = gui.Eat;
 
         TemplateRef player;
-        player.target = content.findTemplate("PlayerSnowLeopard");
+        player.target = content.objects().findTemplate("PlayerSnowLeopard");
         cat = world.instantiate(player, {0, 0.05f, 0}, Quat(1, 0, 0, 0));
         quest.players = {cat->handle()};
         trail.players = {cat->handle()};
-        trail.footprint.target = content.findTemplate("PlayerFootprint");
+        trail.footprint.target = content.objects().findTemplate("PlayerFootprint");
 
         GameObject& stick = world.createObject("MoveStick");
         auto& joystick = stick.addComponent<VirtualJoystick>();

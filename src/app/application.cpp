@@ -10,6 +10,7 @@
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_path.h"
 #include "engine/settings/sqlite_settings_store.h"
+#include "game/state/class_wide.h"
 #include "game/state/local_services.h"
 
 #include <charconv>
@@ -136,6 +137,7 @@ int Application::run() {
     ro.contentRoot = contentRoot(options_);
     ro.settings = p.settings.get();
     ro.startedAt = processStart;
+    game::resetClassWideFields();
     p.runtime = std::make_unique<engine::Runtime>(ro);
     auto& runtime = *p.runtime;
     // Adverts and analytics are local on this platform; events go next to the settings file, or

@@ -7,6 +7,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_store.h"
+#include "game/state/class_wide.h"
 #include "game/state/local_services.h"
 
 #include <chrono>
@@ -136,6 +137,8 @@ ReplayResult replayRecording(const engine::Recording& recording, const ReplayOpt
     ro.height = options.window ? h.height : h.drawHeight;
     ro.contentRoot = options.contentRoot;
     ro.settings = &store;
+    // The recorded game started in a fresh process.
+    game::resetClassWideFields();
     engine::Runtime runtime(ro);
     // Events go nowhere: a replay must not add to the player's analytics file.
     game::LocalServices services(runtime.world(), store, "/dev/null");

@@ -7,9 +7,8 @@
 
 namespace engine {
 
-ClipLibrary& Animation::library() const {
-    ClipLibrary* lib = world().services().get<ClipLibrary>();
-    return lib ? *lib : ClipLibrary::shared();
+ClipLibrary* Animation::library() const {
+    return world().services().get<ClipLibrary>();
 }
 
 void Animation::ensureLoaded() {
@@ -22,7 +21,12 @@ void Animation::ensureLoaded() {
         return;
     }
     auto addFrom = [this](const std::string& setName, const std::string& clipName) {
-        auto set = setName.empty() ? nullptr : library().get(setName);
+        ClipLibrary* clips = library();
+        if (clips == nullptr) {
+            log(gameObject().path() + ": Animation has no clip library in its world");
+            return;
+        }
+        auto set = setName.empty() ? nullptr : clips->get(setName);
         if (!set) {
             log(gameObject().path() + ": Animation clip set '" + setName + "' is not available");
             return;

@@ -74,7 +74,7 @@ private:
     void ensureLoaded();
     void reload();
     AnimationState* lookup(std::string_view name) const;
-    ClipLibrary& library() const;
+    ClipLibrary* library() const;
 
     std::string clipSet_;
     std::vector<std::string> clipNames_;

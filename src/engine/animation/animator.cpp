@@ -64,8 +64,10 @@ void Animator::ensureLoaded() {
     values_.clear();
     if (!controller_ && !controllerName_.empty()) {
         auto* lib = world().services().get<AnimatorControllerLibrary>();
-        controller_ = (lib ? *lib : AnimatorControllerLibrary::shared()).get(controllerName_);
-        if (!controller_) {
+        controller_ = lib != nullptr ? lib->get(controllerName_) : nullptr;
+        if (lib == nullptr) {
+            report("Animator '" + controllerName_ + "': no animator library in this world");
+        } else if (!controller_) {
             report("Animator '" + controllerName_ + "' is not available");
         }
     }
@@ -78,7 +80,7 @@ void Animator::ensureLoaded() {
     std::shared_ptr<const ClipSet> set;
     if (!controller_->clipSet.empty()) {
         auto* lib = world().services().get<ClipLibrary>();
-        set = (lib ? *lib : ClipLibrary::shared()).get(controller_->clipSet);
+        set = lib != nullptr ? lib->get(controller_->clipSet) : nullptr;
     }
     for (const auto& s : controller_->states) {
         auto clip = set ? set->find(s.clip) : nullptr;

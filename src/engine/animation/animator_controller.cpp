@@ -264,14 +264,8 @@ AnimatorControllerLoadResult parseAnimatorController(std::string_view text,
     return result;
 }
 
-AnimatorControllerLibrary::AnimatorControllerLibrary(std::string folder)
-    : folder_(folder.empty() ? std::string(PROWL_CONTENT_DIR) + "/models/animators"
-                             : std::move(folder)) {}
-
-AnimatorControllerLibrary& AnimatorControllerLibrary::shared() {
-    static AnimatorControllerLibrary library;
-    return library;
-}
+AnimatorControllerLibrary::AnimatorControllerLibrary(const std::filesystem::path& contentRoot)
+    : folder_((contentRoot / "models" / "animators").string()) {}
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLibrary::get(std::string_view name) {
     if (auto it = controllers_.find(name); it != controllers_.end()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,12 +74,11 @@ struct AnimatorControllerLoadResult {
 AnimatorControllerLoadResult parseAnimatorController(std::string_view jsonText,
                                                      const std::string& source);
 
-// Controllers by name, read once from a folder (PROWL_CONTENT_DIR/models/animators when
-// empty); failures are logged once and read as missing.
+// Controllers by name, read once from a content folder's models/animators; failures are logged
+// once and read as missing. Animators find the one their world provides as a service.
 class AnimatorControllerLibrary {
 public:
-    explicit AnimatorControllerLibrary(std::string folder = {});
-    static AnimatorControllerLibrary& shared();
+    explicit AnimatorControllerLibrary(const std::filesystem::path& contentRoot);
     std::shared_ptr<const AnimatorController> get(std::string_view name);
     void add(std::shared_ptr<const AnimatorController> controller);
 

@@ -223,14 +223,8 @@ ClipSetLoadResult loadClipSetFile(const std::string& path) {
     return parseClipSet(text.str(), path);
 }
 
-ClipLibrary::ClipLibrary(std::string folder)
-    : folder_(folder.empty() ? std::string(PROWL_CONTENT_DIR) + "/models/clips"
-                             : std::move(folder)) {}
-
-ClipLibrary& ClipLibrary::shared() {
-    static ClipLibrary library;
-    return library;
-}
+ClipLibrary::ClipLibrary(const std::filesystem::path& contentRoot)
+    : folder_((contentRoot / "models" / "clips").string()) {}
 
 std::shared_ptr<const ClipSet> ClipLibrary::get(std::string_view name) {
     if (auto it = sets_.find(name); it != sets_.end()) {

@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation_clip.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,15 +39,12 @@ struct ClipSetLoadResult {
 ClipSetLoadResult parseClipSet(std::string_view jsonText, const std::string& source);
 ClipSetLoadResult loadClipSetFile(const std::string& path);
 
-// Clip sets by name, read once from a folder and kept. A set that fails to load is reported in
-// the debug log once and then reads as missing.
+// Clip sets by name, read once from a content folder's models/clips and kept. A set that fails
+// to load is reported in the debug log once and then reads as missing. Animation components find
+// the one their world provides as a service.
 class ClipLibrary {
 public:
-    // PROWL_CONTENT_DIR/models/clips when empty.
-    explicit ClipLibrary(std::string folder = {});
-
-    // The library animation components use when the world provides none.
-    static ClipLibrary& shared();
+    explicit ClipLibrary(const std::filesystem::path& contentRoot);
 
     std::shared_ptr<const ClipSet> get(std::string_view name);
     // A set built in code, or a replacement; found by its name from then on.

@@ -115,12 +115,9 @@ StagedScene ContentLibrary::stageScene(World& world, const std::string& name) {
         }
     }
     // Layer names of this scene resolve its objects' "layer" entries.
-    std::vector<std::string> previousLayers;
-    for (std::size_t i = 0; i < LayerNames::instance().count(); ++i) {
-        previousLayers.push_back(LayerNames::instance().name(static_cast<int>(i)));
-    }
+    const std::vector<std::string> previousLayers = world.layers().names();
     if (doc.contains("layers")) {
-        LayerNames::instance().set(doc["layers"].get<std::vector<std::string>>());
+        world.layers().set(doc["layers"].get<std::vector<std::string>>());
     }
     try {
         const auto objects = doc.find("objects");
@@ -132,17 +129,17 @@ StagedScene ContentLibrary::stageScene(World& world, const std::string& name) {
         }
         ctx.runDeferred();
     } catch (...) {
-        LayerNames::instance().set(previousLayers);
+        world.layers().set(previousLayers);
         throw;
     }
-    LayerNames::instance().set(previousLayers);
+    world.layers().set(previousLayers);
     return staged;
 }
 
 void ContentLibrary::commit(World& world, StagedScene& staged) {
     const nlohmann::json& doc = *staged.document;
     if (doc.contains("layers")) {
-        LayerNames::instance().set(doc["layers"].get<std::vector<std::string>>());
+        world.layers().set(doc["layers"].get<std::vector<std::string>>());
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (const SceneSection* section = SceneSections::instance().find(it.key())) {
@@ -218,7 +215,7 @@ void ContentLibrary::buildObject(World& world, const nlohmann::json& entry,
         if (v->is_number_integer()) {
             object.setLayer(std::clamp(v->get<int>(), 0, 31));
         } else if (v->is_string()) {
-            const int index = LayerNames::instance().index(v->get<std::string>());
+            const int index = world.layers().index(v->get<std::string>());
             if (index < 0) {
                 ctx.fail("unknown layer '" + v->get<std::string>() + "'");
             }

@@ -31,18 +31,4 @@ private:
     std::map<std::string, SceneSection, std::less<>> sections_;
 };
 
-// Scene objects' layer names, index 0..31, from the scene file's "layers" list.
-class LayerNames {
-public:
-    static LayerNames& instance();
-    void set(const std::vector<std::string>& names);
-    // -1 when unknown.
-    int index(std::string_view name) const;
-    const std::string& name(int index) const;
-    std::size_t count() const { return names_.size(); }
-
-private:
-    std::vector<std::string> names_{"Default"};
-};
-
 } // namespace engine

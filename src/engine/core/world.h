@@ -2,6 +2,7 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/core/errors.h"
+#include "engine/core/layer_names.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -110,6 +111,9 @@ public:
     Services& services() { return services_; }
     const Services& services() const { return services_; }
     CoroutineScheduler& scheduler() { return scheduler_; }
+    // The layer names of the scene loaded last (or being staged).
+    LayerNames& layers() { return layers_; }
+    const LayerNames& layers() const { return layers_; }
 
     void addSystem(System* system);
     void removeSystem(System* system);
@@ -146,6 +150,7 @@ private:
     double fixedAccumulator_ = 0.0;
     Random random_;
     Services services_;
+    LayerNames layers_;
     CoroutineScheduler scheduler_;
     std::vector<System*> systems_;
 

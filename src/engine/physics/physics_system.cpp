@@ -64,12 +64,9 @@ void PhysicsSystem::fixedStep(World& world, float dt) {
 namespace {
 
 // The scene's layer names, every pair colliding, plus the scene's "ignore" pairs when given.
-nlohmann::json layerTable(const nlohmann::json* ignore) {
+nlohmann::json layerTable(const LayerNames& names, const nlohmann::json* ignore) {
     nlohmann::json table = nlohmann::json::object();
-    table["layers"] = nlohmann::json::array();
-    for (std::size_t i = 0; i < LayerNames::instance().count(); ++i) {
-        table["layers"].push_back(LayerNames::instance().name(static_cast<int>(i)));
-    }
+    table["layers"] = names.names();
     if (ignore) {
         table["ignore"] = *ignore;
     }
@@ -87,12 +84,12 @@ void PhysicsSystem::sceneUnloading(World&) {
     resetPending_ = true;
 }
 
-void PhysicsSystem::sceneLoaded(World&) {
+void PhysicsSystem::sceneLoaded(World& world) {
     if (!resetPending_) {
         return;
     }
     resetPending_ = false;
-    physics_->loadLayers(layerTable(nullptr));
+    physics_->loadLayers(layerTable(world.layers(), nullptr));
     physics_->setGravity(settings_.gravity);
 }
 
@@ -167,7 +164,7 @@ void applySection(World& world, const nlohmann::json& j) {
     if (auto* system = world.services().get<PhysicsSystem>()) {
         system->sectionApplied();
     }
-    physics->loadLayers(layerTable(j.contains("ignore") ? &j["ignore"] : nullptr));
+    physics->loadLayers(layerTable(world.layers(), j.contains("ignore") ? &j["ignore"] : nullptr));
     if (j.contains("gravity") && j["gravity"].is_array() && j["gravity"].size() == 3) {
         physics->setGravity({j["gravity"][0].get<float>(), j["gravity"][1].get<float>(),
                              j["gravity"][2].get<float>()});

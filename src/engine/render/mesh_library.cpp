@@ -1,9 +1,9 @@
 #include "engine/render/mesh_library.h"
 
 #include "engine/core/log.h"
-#include "engine/render/generate/model_description.h"
 #include "engine/render/generate/part_meshes.h"
 #include "engine/render/mesh_generators.h"
+#include "engine/render/model_library.h"
 #include "engine/render/renderer.h"
 
 #include <charconv>
@@ -27,14 +27,15 @@ std::pair<std::string_view, int> splitArgument(std::string_view name, int fallba
     return {name.substr(0, colon), value};
 }
 
-std::optional<MeshData> modelMesh(std::string_view name) {
+std::optional<MeshData> modelMesh(std::string_view name, ModelLibrary* models) {
     const std::size_t slash = name.find('/');
     const std::string_view reference = name.substr(0, slash);
-    ModelLoadResult loaded = loadModel(reference);
-    if (!loaded) {
+    const std::shared_ptr<const ModelDescription> model =
+        models != nullptr ? models->get(reference) : nullptr;
+    if (!model) {
         return std::nullopt;
     }
-    const std::vector<PartMesh> parts = buildPartMeshes(*loaded.model);
+    const std::vector<PartMesh> parts = buildPartMeshes(*model);
     if (slash == std::string_view::npos) {
         return mergeParts(parts);
     }
@@ -49,9 +50,9 @@ std::optional<MeshData> modelMesh(std::string_view name) {
 
 } // namespace
 
-std::optional<MeshData> generateNamedMesh(std::string_view name) {
+std::optional<MeshData> generateNamedMesh(std::string_view name, ModelLibrary* models) {
     if (name.starts_with("model:")) {
-        return modelMesh(name.substr(6));
+        return modelMesh(name.substr(6), models);
     }
     const auto [base, arg] = splitArgument(name, 0);
     if (const MeshGenerator* generate = meshGenerators().find(base)) {
@@ -96,7 +97,7 @@ MeshLibrary::Entry& MeshLibrary::entry(std::string_view name) {
         return it->second;
     }
     Entry e;
-    std::optional<MeshData> made = generateNamedMesh(name);
+    std::optional<MeshData> made = generateNamedMesh(name, models_);
     if (made && !made->empty()) {
         e.bounds = made->bounds();
         e.data = std::make_shared<const MeshData>(std::move(*made));
@@ -112,7 +113,7 @@ std::shared_ptr<const MeshData> MeshLibrary::data(std::string_view name) {
     if (e.data != nullptr || e.failed) {
         return e.data;
     }
-    std::optional<MeshData> made = generateNamedMesh(name);
+    std::optional<MeshData> made = generateNamedMesh(name, models_);
     if (!made) {
         log("MeshLibrary: mesh '" + std::string(name) + "' is kept on the GPU only");
         return nullptr;

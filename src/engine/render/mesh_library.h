@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class ModelLibrary;
 class Renderer;
 
 // Meshes by name, generated on first use and shared by everything that draws them.
@@ -23,6 +24,8 @@ class Renderer;
 class MeshLibrary {
 public:
     void setRenderer(Renderer* renderer);
+    // Where "model:" meshes are read from; without one they are unknown names.
+    void setModels(ModelLibrary* models) { models_ = models; }
 
     // The mesh for a name, or null with one log line per unknown name. With a renderer the CPU
     // copy is let go as soon as the GPU has it (nothing draws from it, and terrain alone is
@@ -52,11 +55,13 @@ private:
     void upload(std::string_view name, Entry& e);
 
     Renderer* renderer_ = nullptr;
+    ModelLibrary* models_ = nullptr;
     std::uint64_t generation_ = 1;
     NameMap<Entry> entries_;
 };
 
-// Builds a named mesh without caching; nullopt (no log) when the name means nothing.
-std::optional<MeshData> generateNamedMesh(std::string_view name);
+// Builds a named mesh without caching; nullopt (no log) when the name means nothing. "model:"
+// names are read from `models`.
+std::optional<MeshData> generateNamedMesh(std::string_view name, ModelLibrary* models = nullptr);
 
 } // namespace engine

@@ -6,14 +6,12 @@
 #include "engine/core/registry.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/render/generate/model_description.h"
-#include "engine/render/generate/part_meshes.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/model_library.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_library.h"
 
 #include <cstdint>
-#include <map>
 
 namespace engine {
 
@@ -25,56 +23,7 @@ PROWL_COMPONENT(ModelRig) {
         .op("SetSkin", &ModelRig::setSkin);
 }
 
-// What every copy of one model reference shares: the part tree and the skin texture names.
-struct RigLayout {
-    struct Part {
-        std::string name;
-        int parent = -1;
-        Vec3 offset{0.0f};
-        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        bool skinned = false;
-        std::string mesh; // MeshLibrary name
-    };
-    std::vector<Part> parts;
-    std::vector<std::string> skinTextures;
-};
-
 namespace {
-
-// Models are read and built once per reference; every part mesh goes to the library then.
-std::shared_ptr<const RigLayout> layoutFor(const std::string& reference, MeshLibrary* meshes) {
-    static std::map<std::string, std::shared_ptr<const RigLayout>> cache;
-    if (auto it = cache.find(reference); it != cache.end()) {
-        return it->second;
-    }
-    ModelLoadResult loaded = loadModel(reference);
-    if (!loaded) {
-        log("ModelRig: no model '" + reference + "'" +
-            (loaded.error.empty() ? "" : ": " + loaded.error));
-        cache[reference] = nullptr;
-        return nullptr;
-    }
-    auto layout = std::make_shared<RigLayout>();
-    std::vector<PartMesh> parts = buildPartMeshes(*loaded.model);
-    for (PartMesh& p : parts) {
-        RigLayout::Part part{p.name,
-                             p.parent,
-                             p.offset,
-                             p.rotation,
-                             p.material == "skin",
-                             "model:" + reference + "/" + p.name};
-        if (meshes != nullptr && !meshes->contains(part.mesh) && !p.mesh.empty()) {
-            meshes->define(part.mesh, std::move(p.mesh));
-        }
-        layout->parts.push_back(std::move(part));
-    }
-    const std::string kind = reference.substr(0, reference.find(':'));
-    for (const SkinDescription& s : loaded.model->skins) {
-        layout->skinTextures.push_back("skin:" + kind + ":" + s.name);
-    }
-    cache[reference] = layout;
-    return layout;
-}
 
 // The parts' objects lie all over the heap and every frame's walk reads a little of each: asking
 // for the start of a part's object (shown flag, layer, the transform with its world matrix) a few
@@ -145,7 +94,13 @@ void ModelRig::build() {
         return;
     }
     auto* render = world().services().get<RenderSystem>();
-    layout_ = layoutFor(model_, render != nullptr ? &render->meshes() : nullptr);
+    auto* models = world().services().get<ModelLibrary>();
+    if (models == nullptr) {
+        log("ModelRig on " + gameObject().path() + ": no model library in this world");
+        layout_ = nullptr;
+        return;
+    }
+    layout_ = models->rig(model_, render != nullptr ? &render->meshes() : nullptr);
     if (!layout_) {
         return;
     }

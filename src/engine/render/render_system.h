@@ -54,6 +54,11 @@ public:
     glm::ivec2 screenSize() const;
     void setScreenSize(const glm::ivec2& size) { headlessSize_ = size; }
 
+    // The models that "model:" meshes and "skin:" textures are made from (not owned).
+    void setModels(ModelLibrary* models) {
+        meshes_.setModels(models);
+        textures_.setModels(models);
+    }
     MeshLibrary& meshes() { return meshes_; }
     TextureLibrary& textures() { return textures_; }
     Renderer* renderer() const { return renderer_; }

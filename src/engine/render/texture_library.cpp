@@ -2,8 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/render/generate/image_data.h"
-#include "engine/render/generate/model_description.h"
 #include "engine/render/generate/skins.h"
+#include "engine/render/model_library.h"
 #include "engine/render/texture_painters.h"
 
 #include <functional>
@@ -15,18 +15,19 @@ namespace {
 
 // How to paint a named texture. Names are read (and model files loaded) here, on the calling
 // thread; the painter itself touches nothing shared, so it may run on any thread.
-std::optional<TexturePainter> painterFor(std::string_view name) {
+std::optional<TexturePainter> painterFor(std::string_view name, ModelLibrary* models) {
     if (name.starts_with("skin:")) {
         const std::string_view rest = name.substr(5);
         const std::size_t colon = rest.find(':');
         if (colon == std::string_view::npos) {
             return std::nullopt;
         }
-        ModelLoadResult loaded = loadModel(rest.substr(0, colon));
-        if (!loaded) {
+        const std::shared_ptr<const ModelDescription> model =
+            models != nullptr ? models->get(rest.substr(0, colon)) : nullptr;
+        if (!model) {
             return std::nullopt;
         }
-        for (const SkinDescription& skin : loaded.model->skins) {
+        for (const SkinDescription& skin : model->skins) {
             if (skin.name == rest.substr(colon + 1)) {
                 return [skin] { return makeSkin(skin); };
             }
@@ -67,7 +68,7 @@ TextureId TextureLibrary::get(std::string_view name) {
     if (auto painting = painting_.find(name); painting != painting_.end()) {
         e.id = renderer_->createTexture(painting->second.get());
         painting_.erase(painting);
-    } else if (std::optional<TexturePainter> paint = painterFor(name)) {
+    } else if (std::optional<TexturePainter> paint = painterFor(name, models_)) {
         e.id = renderer_->createTexture((*paint)());
     }
     if (e.id == 0) {
@@ -81,7 +82,7 @@ void TextureLibrary::prefetch(std::string_view name) {
     if (renderer_ == nullptr || entries_.contains(name) || painting_.contains(name)) {
         return;
     }
-    if (std::optional<TexturePainter> paint = painterFor(name)) {
+    if (std::optional<TexturePainter> paint = painterFor(name, models_)) {
         painting_.emplace(std::string(name), std::async(std::launch::async, std::move(*paint)));
     }
 }

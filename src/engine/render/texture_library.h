@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class ModelLibrary;
+
 // Textures by name, made on first use.
 //   "" or "white"               no texture
 //   "skin:<kind>:<skin>"        a skin listed in content/models/<kind>.json
@@ -19,6 +21,8 @@ namespace engine {
 class TextureLibrary {
 public:
     void setRenderer(Renderer* renderer);
+    // Where "skin:" textures find their model; without one they are unknown names.
+    void setModels(ModelLibrary* models) { models_ = models; }
 
     // The GPU texture for a name; 0 (plain white) when headless or unknown (logged once).
     TextureId get(std::string_view name);
@@ -35,6 +39,7 @@ private:
         bool failed = false;
     };
     Renderer* renderer_ = nullptr;
+    ModelLibrary* models_ = nullptr;
     NameMap<Entry> entries_;
     NameMap<std::future<ImageData>> painting_;
 };

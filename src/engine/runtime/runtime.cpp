@@ -2,7 +2,6 @@
 
 #include "engine/animation/animation_system.h"
 #include "engine/audio/audio_system.h"
-#include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -14,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/runtime/boot_screen.h"
+#include "engine/runtime/content_folder.h"
 #include "engine/runtime/physics_nav_source.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_commit_system.h"
@@ -103,16 +103,16 @@ Runtime::Runtime(const RuntimeOptions& options)
     touches_ = std::make_unique<TouchGestures>();
     touches_->attach(world_);
 
-    content_ = std::make_unique<ContentLibrary>(options_.contentRoot);
-    world_.services().provide<ContentLibrary>(content_.get());
-    world_.services().provide<ObjectFactory>(content_.get());
-    scenes_ = std::make_unique<SceneManager>(world_, *content_);
+    content_ = std::make_unique<ContentFolder>(options_.contentRoot);
+    content_->provideTo(world_);
+    scenes_ = std::make_unique<SceneManager>(world_, content_->objects());
 }
 
 Runtime::~Runtime() {
     // Scene objects first: their last hooks may still use any service.
     world_.unloadScene();
     scenes_.reset();
+    content_->withdrawFrom(world_);
     touches_->detach(world_);
     controls_->detach(world_);
     world_.removeSystem(commit_.get());
@@ -123,6 +123,10 @@ Runtime::~Runtime() {
     navigation_->uninstall(world_);
     animation_->detach(world_);
     physics_->detach(world_);
+}
+
+ContentLibrary& Runtime::content() {
+    return content_->objects();
 }
 
 void Runtime::logSinceStart(const std::string& what,

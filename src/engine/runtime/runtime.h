@@ -14,6 +14,7 @@ namespace engine {
 class AnimationSystem;
 class AudioSystem;
 class BootScreen;
+class ContentFolder;
 class ContentLibrary;
 class Input;
 class NavigationSystem;
@@ -57,7 +58,9 @@ public:
 
     World& world() { return world_; }
     SceneManager& scenes() { return *scenes_; }
-    ContentLibrary& content() { return *content_; }
+    // Scenes and templates; the models, clips and animators beside them are in contentFolder().
+    ContentLibrary& content();
+    ContentFolder& contentFolder() { return *content_; }
     SettingsStore& settings() { return *settings_; }
     Input& input() { return *input_; }
     RenderSystem& render() { return *render_; }
@@ -123,7 +126,7 @@ private:
     std::unique_ptr<SettingsCommitSystem> commit_;
     std::unique_ptr<VirtualControls> controls_;
     std::unique_ptr<TouchGestures> touches_;
-    std::unique_ptr<ContentLibrary> content_;
+    std::unique_ptr<ContentFolder> content_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<BootScreen> boot_;
     std::optional<std::chrono::steady_clock::time_point> firstDrawn_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/state/class_wide.h"
+
 namespace game {
 
 // The mode and skin selection screen.
@@ -7,7 +9,7 @@ class InappScript {
 public:
     // The selected skin, 0..2, applied to the player models at level start. Set back to 0 when
     // the screen opens.
-    static inline int count = 0;
+    static inline ClassWide<int> count{0};
 };
 
 } // namespace game

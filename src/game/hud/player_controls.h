@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/state/class_wide.h"
+
 namespace game {
 
 // What the HUD's run button and eat bar read of the player's controller and tell it. The player
@@ -7,7 +9,7 @@ namespace game {
 class PlayerControls {
 public:
     // The run toggle, shared by every player model; false at each level start.
-    static inline bool FastRun = false;
+    static inline ClassWide<bool> FastRun{false};
 
     virtual ~PlayerControls() = default;
 

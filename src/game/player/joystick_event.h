@@ -5,6 +5,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/ui/virtual_signal.h"
+#include "game/state/class_wide.h"
 
 #include <string>
 
@@ -22,8 +23,8 @@ class LevelEvents;
 class JoystickEvent : public engine::Component {
 public:
     // Which locomotion clip the joystick last started; shared by every player model.
-    static inline bool walk = false;
-    static inline bool Run = false;
+    static inline ClassWide<bool> walk{false};
+    static inline ClassWide<bool> Run{false};
     // A push below this (in |vertical|) is a light one.
     static constexpr float kFullPush = 0.5f;
     static constexpr float kLightRunSpeed = 0.7f;

@@ -7,6 +7,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/hud/player_controls.h"
+#include "game/state/class_wide.h"
 
 #include <string>
 
@@ -39,7 +40,7 @@ public:
     };
 
     // FastRun, the run toggle, is the player controls' own.
-    static inline bool running = false;
+    static inline ClassWide<bool> running{false};
 
     // Joystick speeds (turn, move) for walking and running.
     static constexpr engine::Vec2 kWalkSpeeds{60.0f, 6.0f};

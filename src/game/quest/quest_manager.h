@@ -5,6 +5,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/hud/level_panels.h"
+#include "game/state/class_wide.h"
 #include "game/state/level_events.h"
 
 #include <array>
@@ -36,9 +37,9 @@ public:
     using Refs = std::vector<Ref>;
 
     // Class-wide flags, shared by every scene of the run (Success is the level events' own).
-    static inline bool questmain = false;
-    static inline int skip = 0;
-    static inline int ad = 0;
+    static inline ClassWide<bool> questmain{false};
+    static inline ClassWide<int> skip{0};
+    static inline ClassWide<int> ad{0};
 
     // Scene references.
     Refs players, arrow, zonePositions, points, randomObjects, PointToTrigger;

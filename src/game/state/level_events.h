@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "game/state/class_wide.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace game {
 class LevelEvents : public engine::Component {
 public:
     // True while a won level plays its success sequence: nothing can be lost any more.
-    static inline bool Success = false;
+    static inline ClassWide<bool> Success{false};
 
     // An animal of that name was killed.
     virtual void targetKilled(const std::string& targetName) = 0;

@@ -64,7 +64,7 @@ TEST(ClipSet, EulerAndQuaternionKeysAgreeAndSampleBetweenKeys) {
 }
 
 TEST(ClipSet, LibraryReportsAMissingSetOnceAndReadsItAsEmpty) {
-    ClipLibrary library("/nonexistent/clips");
+    ClipLibrary library("/nonexistent");
     LogCapture capture;
     EXPECT_EQ(library.get("ghost"), nullptr);
     EXPECT_EQ(library.get("ghost"), nullptr);

@@ -151,6 +151,32 @@ TEST_F(SceneLoadingTest, ReplaceAndAdditiveKeepThePersistentObject) {
     EXPECT_EQ(scenes->replacements(), 2u);
 }
 
+// Layer names are the world's: the scene loaded last gives them, one that brings none keeps them,
+// a scene that fails to load or is only staged elsewhere leaves them as they were.
+TEST_F(SceneLoadingTest, LayerNamesBelongToTheWorldThatLoadedTheScene) {
+    ASSERT_TRUE(scenes->loadNow("Level"));
+    EXPECT_EQ(world.layers().index("Enemy"), 1);
+    write("scenes/Sky.json", R"({"layers": ["Default", "Birds", "Clouds"],
+                                 "objects": [{"name": "a", "layer": "Clouds"}, {"name": "b",
+                                 "components": [{"type": "Nope"}]}]})");
+    EXPECT_FALSE(scenes->loadNow("Sky"));
+    EXPECT_EQ(world.layers().names(), (std::vector<std::string>{"Default", "Enemy"}));
+
+    write("scenes/Sky.json", R"({"layers": ["Default", "Birds", "Clouds"],
+                                 "objects": [{"name": "a", "layer": "Clouds"}]})");
+    World other;
+    StagedScene staged = library->stageScene(other, "Sky");
+    ASSERT_EQ(staged.objects.size(), 1u);
+    EXPECT_EQ(staged.objects[0]->layer(), 2);
+    EXPECT_EQ(world.layers().index("Clouds"), -1);
+    library->commit(other, staged);
+    EXPECT_EQ(other.layers().index("Clouds"), 2);
+    EXPECT_EQ(world.layers().index("Enemy"), 1);
+
+    ASSERT_TRUE(scenes->loadNow("Menu"));
+    EXPECT_EQ(world.layers().index("Enemy"), 1);
+}
+
 TEST_F(SceneLoadingTest, BackgroundLoadReportsProgress) {
     ASSERT_TRUE(scenes->loadNow("Menu"));
     auto op = scenes->loadSceneAsync("Level");

@@ -55,9 +55,9 @@ TEST(GenerateModels, EveryModelFileLoadsBuildsAndStandsOnTheGround) {
 }
 
 TEST(GenerateModels, CubAndMateAreScaledLeopards) {
-    const ModelLoadResult adult = loadModel("snow_leopard");
-    const ModelLoadResult cub = loadModel("snow_leopard:cub");
-    const ModelLoadResult mate = loadModel("snow_leopard:mate");
+    const ModelLoadResult adult = loadModel("snow_leopard", PROWL_CONTENT_DIR);
+    const ModelLoadResult cub = loadModel("snow_leopard:cub", PROWL_CONTENT_DIR);
+    const ModelLoadResult mate = loadModel("snow_leopard:mate", PROWL_CONTENT_DIR);
     ASSERT_TRUE(adult && cub && mate);
     EXPECT_EQ(adult.model->skins.size(), 3u) << "the player's three furs";
     const auto a = buildPartMeshes(*adult.model), c = buildPartMeshes(*cub.model);
@@ -73,7 +73,7 @@ TEST(GenerateModels, CubAndMateAreScaledLeopards) {
     EXPECT_LT(height(buildPartMeshes(*mate.model)), height(a));
 
     LogCapture log;
-    const ModelLoadResult none = loadModel("snow_leopard:kitten");
+    const ModelLoadResult none = loadModel("snow_leopard:kitten", PROWL_CONTENT_DIR);
     EXPECT_FALSE(none);
     EXPECT_NE(none.error.find("no variant 'kitten'"), std::string::npos);
     EXPECT_TRUE(log.contains("snow_leopard.json"));

@@ -1,10 +1,12 @@
 // Part-built models as scene objects: the part tree, clips moving it, drawing and skins.
 #include "engine/animation/animation.h"
 #include "engine/animation/animation_system.h"
+#include "engine/animation/clip_set.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/model_library.h"
 #include "engine/render/model_rig.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
@@ -21,6 +23,8 @@ struct RigScene {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<RenderSystem> render;
     AnimationSystem animation;
+    ModelLibrary models{PROWL_CONTENT_DIR};
+    ClipLibrary clips{PROWL_CONTENT_DIR};
     World world;
 
     RigScene() {
@@ -32,6 +36,9 @@ struct RigScene {
         render = std::make_unique<RenderSystem>(renderer.get(), window.get());
         animation.attach(world);
         render->attach(world);
+        render->setModels(&models);
+        world.services().provide<ModelLibrary>(&models);
+        world.services().provide<ClipLibrary>(&clips);
     }
     ~RigScene() {
         world.unloadScene();

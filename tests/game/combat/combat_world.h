@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/content/content_library.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/runtime/content_folder.h"
 #include "engine/settings/memory_settings_store.h"
 
 #include <memory>
@@ -25,11 +25,11 @@ struct SpawnClock : engine::Component {
 // A small level: templates built in memory, input, settings, and physics when asked for, with a
 // wide ground box whose top is at y = 0.
 struct CombatWorld {
+    engine::ContentFolder content{PROWL_CONTENT_DIR};
     std::unique_ptr<engine::PhysicsSystem> physics;
     engine::World world;
     engine::Input input;
     engine::MemorySettingsStore settings;
-    engine::ContentLibrary library{PROWL_CONTENT_DIR};
     float dt = 0.02f;
 
     explicit CombatWorld(bool withPhysics = false) {
@@ -42,7 +42,7 @@ struct CombatWorld {
         }
         world.services().provide<engine::Input>(&input);
         world.services().provide<engine::SettingsStore>(&settings);
-        world.services().provide<engine::ObjectFactory>(&library);
+        content.provideTo(world);
         world.random().reseed(7);
         SpawnClock::made.clear();
     }

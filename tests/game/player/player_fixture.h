@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/animation/animation.h"
-#include "engine/content/content_library.h"
 #include "engine/render/model_rig.h"
 #include "engine/ui/virtual_joystick.h"
 #include "engine/ui/widgets.h"
@@ -27,7 +26,6 @@ namespace player_test {
 // the cat with motor, controller and clip set, its model with the big cat's clips and the
 // joystick listener, the movement joystick and the footprint trail.
 struct PlayerLevel : PlayerWorld {
-    engine::ContentLibrary content{PROWL_CONTENT_DIR};
     engine::GameObject& manager = world.createObject("GameManager");
     game::QuestManager& quest = manager.addComponent<game::QuestManager>();
     game::Tutorials& tutorials = manager.addComponent<game::Tutorials>();
@@ -50,7 +48,6 @@ struct PlayerLevel : PlayerWorld {
     engine::VirtualJoystick& stick = addStick(stickObject);
 
     explicit PlayerLevel(int tutorialDone = 1) {
-        world.services().provide<engine::ObjectFactory>(&content);
         settings.setInt(game::keys::Tutorial, tutorialDone);
         game::gameplay::count = 0;
         quest.setEnabled(false);
@@ -61,7 +58,7 @@ struct PlayerLevel : PlayerWorld {
         gui.Runbtn = runButton.addComponent<engine::Image>().handle<engine::Image>();
         gui.questM = quest.handle<game::QuestManager>();
         trail.players = {cat.handle()};
-        trail.footprint.target = content.findTemplate("PlayerFootprint");
+        trail.footprint.target = content.objects().findTemplate("PlayerFootprint");
         cat.setTag("Player");
         status.mainModel = model.handle();
         clips.idle = "Idle";

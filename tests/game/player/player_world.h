@@ -5,6 +5,7 @@
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/runtime/content_folder.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/ui/touch_gestures.h"
 #include "engine/ui/virtual_controls.h"
@@ -14,9 +15,10 @@
 
 namespace player_test {
 
-// A small level: physics with a wide ground box whose top is at y = 0, input, on-screen controls,
-// touches and settings.
+// A small level: the game's content, physics with a wide ground box whose top is at y = 0, input,
+// on-screen controls, touches and settings.
 struct PlayerWorld {
+    engine::ContentFolder content{PROWL_CONTENT_DIR};
     engine::PhysicsSystem physics;
     engine::World world;
     engine::Input input;
@@ -25,6 +27,7 @@ struct PlayerWorld {
     engine::TouchGestures touches;
 
     PlayerWorld() {
+        content.provideTo(world);
         physics.attach(world);
         controls.attach(world);
         touches.attach(world);

@@ -12,9 +12,9 @@
 #include "engine/settings/memory_settings_store.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
-#include "game/frontend/connection_guard.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/quests.h"
+#include "game/state/class_wide.h"
 #include "game/state/keys.h"
 
 #include <atomic>
@@ -117,12 +117,11 @@ struct Level {
     }
     ~Level() {
         runtime.reset();
-        // Class-wide flags outlive scenes; a test leaves them as a fresh run has them (the
-        // failure count is left to the tests that count failures across levels).
-        game::QuestManager::questmain = false;
-        game::QuestManager::Success = false;
-        game::QuestManager::ad = 0;
-        game::ConnectionGuardC::new_check = false;
+        // Class-wide fields outlive scenes; a level leaves them as a fresh run has them, but for
+        // the failure count, which tests of failures across levels count on.
+        const int failures = game::QuestManager::skip;
+        game::resetClassWideFields();
+        game::QuestManager::skip = failures;
     }
 
     bool loaded = false;

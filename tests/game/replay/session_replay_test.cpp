@@ -10,8 +10,8 @@
 #include "engine/settings/memory_settings_store.h"
 #include "engine/ui/ui_system.h"
 #include "game/combat/status_c.h"
+#include "game/state/class_wide.h"
 #include "game/state/local_services.h"
-#include "game/support/class_wide_fields.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -126,7 +126,7 @@ Cast cast(World& world) {
 
 // The level run as the executable runs it (seed, services, then the scene), recorded to a file.
 Played play(int frames, const fs::path& file) {
-    resetClassWideFields();
+    game::resetClassWideFields();
     MemorySettingsStore store;
     store.setInt("Tutorial", 1);
     store.setInt("Quest", 4);
@@ -156,7 +156,7 @@ Played play(int frames, const fs::path& file) {
 }
 
 app::ReplayResult replay(const Recording& recording) {
-    resetClassWideFields();
+    game::resetClassWideFields();
     return app::replayRecording(recording, {});
 }
 

@@ -471,8 +471,7 @@ ModelLoadResult loadModel(std::string_view reference, const std::string& content
     const std::string ref(reference);
     const auto colon = ref.find(':');
     const std::string kind = ref.substr(0, colon);
-    const std::string dir = contentDir.empty() ? std::string(PROWL_CONTENT_DIR) : contentDir;
-    ModelLoadResult result = loadModelDescription(dir + "/models/" + kind + ".json");
+    ModelLoadResult result = loadModelDescription(contentDir + "/models/" + kind + ".json");
     if (!result || colon == std::string::npos) {
         return result;
     }

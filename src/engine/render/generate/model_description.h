@@ -98,7 +98,7 @@ struct ModelLoadResult {
 ModelLoadResult parseModelDescription(std::string_view jsonText, const std::string& source);
 // Reads and parses a file; a failure is also written to the debug log.
 ModelLoadResult loadModelDescription(const std::string& path);
-// "kind" or "kind:variant" from content/models under `contentDir` (PROWL_CONTENT_DIR when empty).
-ModelLoadResult loadModel(std::string_view reference, const std::string& contentDir = {});
+// "kind" or "kind:variant" from <contentDir>/models, read afresh (ModelLibrary keeps them).
+ModelLoadResult loadModel(std::string_view reference, const std::string& contentDir);
 
 } // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/render/model_library.h"
+
+#include "engine/core/log.h"
+#include "engine/render/generate/part_meshes.h"
+#include "engine/render/mesh_library.h"
+
+namespace engine {
+
+ModelLibrary::ModelLibrary(const std::filesystem::path& contentRoot) : root_(contentRoot) {}
+
+std::shared_ptr<const ModelDescription> ModelLibrary::get(std::string_view reference) {
+    if (auto it = models_.find(reference); it != models_.end()) {
+        return it->second.model;
+    }
+    Entry entry;
+    const std::string kind(reference.substr(0, reference.find(':')));
+    if (kind.empty() || kind.find_first_of("/\\") != std::string::npos || kind == "..") {
+        entry.error = "'" + std::string(reference) + "' is not a valid model name";
+        log("Model not loaded: " + entry.error);
+    } else {
+        ModelLoadResult loaded = loadModel(reference, root_.string());
+        if (loaded) {
+            entry.model = std::make_shared<const ModelDescription>(std::move(*loaded.model));
+        }
+        entry.error = std::move(loaded.error);
+    }
+    return models_.emplace(std::string(reference), std::move(entry)).first->second.model;
+}
+
+const std::string& ModelLibrary::error(std::string_view reference) const {
+    static const std::string none;
+    auto it = models_.find(reference);
+    return it == models_.end() ? none : it->second.error;
+}
+
+std::shared_ptr<const RigLayout> ModelLibrary::rig(const std::string& reference,
+                                                   MeshLibrary* meshes) {
+    if (auto it = rigs_.find(reference); it != rigs_.end()) {
+        return it->second;
+    }
+    std::shared_ptr<const ModelDescription> model = get(reference);
+    if (!model) {
+        const std::string& why = error(reference);
+        log("ModelRig: no model '" + reference + "'" + (why.empty() ? "" : ": " + why));
+        rigs_.emplace(reference, nullptr);
+        return nullptr;
+    }
+    auto layout = std::make_shared<RigLayout>();
+    std::vector<PartMesh> parts = buildPartMeshes(*model);
+    for (PartMesh& p : parts) {
+        RigLayout::Part part{p.name,
+                             p.parent,
+                             p.offset,
+                             p.rotation,
+                             p.material == "skin",
+                             "model:" + reference + "/" + p.name};
+        if (meshes != nullptr && !meshes->contains(part.mesh) && !p.mesh.empty()) {
+            meshes->define(part.mesh, std::move(p.mesh));
+        }
+        layout->parts.push_back(std::move(part));
+    }
+    const std::string kind = reference.substr(0, reference.find(':'));
+    for (const SkinDescription& s : model->skins) {
+        layout->skinTextures.push_back("skin:" + kind + ":" + s.name);
+    }
+    rigs_.emplace(reference, layout);
+    return layout;
+}
+
+} // namespace engine
