@@ -32,7 +32,7 @@ std::string numbers(std::initializer_list<float> values) {
     std::string out;
     for (float v : values) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, " %.6g", static_cast<double>(v));
+        std::snprintf(buf, sizeof buf, " %.9g", static_cast<double>(v));
         out += buf;
     }
     return out;
