@@ -26,10 +26,11 @@ struct StagedScene {
 //
 // An object entry: {"name", "tag", "layer" (name), "active", "position", "rotation" (Euler
 // degrees), "scale" (number or [x,y,z]), "template" (start from a template), "components":
-// [{"type": "StatusC", "enabled": true, <field>: <value>...}], "children": [...]}. With "template",
-// the entry's components set fields on the template's component of the same type, or are added. A
+// [{"type": "StatusC", "enabled": true, <field>: <value>...}], "children": [...], "edit": {<path
+// below>: {settings}}, "remove": [<path below>...], "variants": [{...}...]}. With "template", the
+// entry's components set fields on the template's component of the same type, or are added. A
 // reference field holds an object path: from the scene's roots ("canvas/panel") in a scene, from
-// the template's root in a template ("." is the root itself).
+// the template's root in a template ("." is the root itself). docs/scenes.md has the rest.
 class ContentLibrary : public ObjectFactory {
 public:
     explicit ContentLibrary(std::filesystem::path root);

@@ -86,8 +86,8 @@ std::vector<std::string> loadedSceneFacts(const std::filesystem::path& contentRo
             auto& part = parts.emplace_back();
             part.push_back("  " + component->typeName() + (component->enabled() ? "" : " off"));
             for (const auto& [field, v] : (*fields)[component.get()]) {
-                part.push_back("    " + field + " = " +
-                               (v.names ? "@" + pathOf(*v.names) : v.value));
+                part.push_back("    " + field + " = " + v.value +
+                               (v.names ? " @" + pathOf(*v.names) : ""));
             }
         }
         if (element) {

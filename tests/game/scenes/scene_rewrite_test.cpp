@@ -10,6 +10,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A reference is the object it names, however the path to it is written.
+std::vector<std::string> resolved(std::vector<std::string> facts) {
+    for (auto& line : facts) {
+        const auto value = line.find(" = ");
+        const auto named = line.rfind(" @");
+        if (value != std::string::npos && named != std::string::npos && named > value) {
+            line = line.substr(0, value + 3) + line.substr(named + 1);
+        }
+    }
+    return facts;
+}
+
 class SceneRewrite : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SceneRewrite, LoadsTheSameWorldAsTheExpandedFile) {
@@ -24,8 +36,8 @@ TEST_P(SceneRewrite, LoadsTheSameWorldAsTheExpandedFile) {
     fs::copy_file(fs::path(PROWL_SOURCE_DIR) / "tests" / "fixtures" / "scenes_before" / file,
                   before / "scenes" / file);
 
-    const auto expected = scene_test::loadedSceneFacts(before, GetParam());
-    const auto actual = scene_test::loadedSceneFacts(real, GetParam());
+    const auto expected = resolved(scene_test::loadedSceneFacts(before, GetParam()));
+    const auto actual = resolved(scene_test::loadedSceneFacts(real, GetParam()));
     fs::remove_all(before);
     ASSERT_GT(expected.size(), 10u);
     for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
