@@ -168,7 +168,10 @@ void ContentLibrary::buildEntry(World& world, const nlohmann::json& entry,
         return;
     }
     const std::string parentPath = ctx.objectPath;
-    ctx.objectPath = parentPath + (parentPath.empty() ? "" : "/") + entry.value("name", "variants");
+    const auto name = entry.find("name");
+    ctx.objectPath = parentPath + (parentPath.empty() ? "" : "/") +
+                     (name != entry.end() && name->is_string() ? name->get<std::string>()
+                                                               : std::string("variants"));
     auto made = variantEntries(entry, ctx);
     ctx.objectPath = parentPath;
     for (auto& one : made) {

@@ -212,6 +212,8 @@ TEST_F(TemplateInstancesTest, BadEditsAndVariantsAreRefusedWithWhereAndWhy) {
          "object 'a': field 'variants': \"variants\" must be a list of one or more objects"},
         {R"({"objects": [{"name": "a", "variants": [{"variants": [{}]}]}]})",
          "field 'variants[0]': a variant cannot have variants of its own"},
+        {R"({"objects": [{"name": 7, "variants": [{"name": "b"}, {}]}]})",
+         "\"name\" must be a string"},
         {R"({"objects": [{"name": "a", "variants": [3]}]})",
          "field 'variants[0]': a variant must be a JSON object, got a number"},
         {R"({"objects": [{"name": "a", "components": [{"type": "Gauge"}],
