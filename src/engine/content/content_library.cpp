@@ -1,5 +1,6 @@
 #include "engine/content/content_library.h"
 
+#include "engine/content/entry_variants.h"
 #include "engine/core/content_checks.h"
 #include "engine/core/decode.h"
 #include "engine/core/log.h"
@@ -16,9 +17,12 @@ namespace engine {
 
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys{"name",       "tag",      "layer",  "active",
-                                                     "position",   "rotation", "scale",  "template",
-                                                     "components", "children", "comment"};
+const std::set<std::string, std::less<>> kObjectKeys{
+    "name",     "tag",        "layer",    "active", "position", "rotation", "scale",
+    "template", "components", "children", "edit",   "remove",   "comment"};
+// What an edit of an object below the entry may set.
+const std::set<std::string, std::less<>> kEditKeys{
+    "tag", "layer", "active", "position", "rotation", "scale", "children", "components", "comment"};
 constexpr int kMaxDepth = 64;
 
 // Template-relative: "." is the root, "a/b" is below it.
@@ -125,7 +129,8 @@ StagedScene ContentLibrary::stageScene(World& world, const std::string& name) {
             ctx.fail("a scene file holds an object with an \"objects\" list");
         }
         for (const auto& entry : *objects) {
-            buildObject(world, entry, staged.document, nullptr, staged.objects, ctx, 0);
+            ctx.objectPath.clear();
+            buildEntry(world, entry, staged.document, nullptr, staged.objects, ctx, 0);
         }
         ctx.runDeferred();
     } catch (...) {
@@ -149,6 +154,29 @@ void ContentLibrary::commit(World& world, StagedScene& staged) {
         }
     }
     world.adopt(std::move(staged.objects));
+}
+
+void ContentLibrary::buildEntry(World& world, const nlohmann::json& entry,
+                                const std::shared_ptr<const nlohmann::json>& document,
+                                Transform* parent, std::vector<std::unique_ptr<GameObject>>& out,
+                                LoadContext& ctx, int depth) {
+    if (!hasVariants(entry)) {
+        buildObject(world, entry, document, parent, out, ctx, depth);
+        return;
+    }
+    const std::string parentPath = ctx.objectPath;
+    const auto name = entry.find("name");
+    ctx.objectPath = parentPath + (parentPath.empty() ? "" : "/") +
+                     (name != entry.end() && name->is_string() ? name->get<std::string>()
+                                                               : std::string("variants"));
+    auto made = variantEntries(entry, ctx);
+    ctx.objectPath = parentPath;
+    for (auto& one : made) {
+        // Each made entry is its object's description, kept for copies of it.
+        auto holder = std::make_shared<const nlohmann::json>(std::move(one));
+        buildObject(world, *holder, holder, parent, out, ctx, depth);
+        ctx.objectPath = parentPath;
+    }
 }
 
 void ContentLibrary::buildObject(World& world, const nlohmann::json& entry,
@@ -183,8 +211,8 @@ void ContentLibrary::buildObject(World& world, const nlohmann::json& entry,
     }
 
     const std::size_t first = out.size();
-    bool fromTemplate = false;
-    if (auto t = entry.find("template"); t != entry.end()) {
+    const auto t = entry.find("template");
+    if (t != entry.end()) {
         if (!t->is_string()) {
             ctx.fail("\"template\" must be a template name");
         }
@@ -194,7 +222,6 @@ void ContentLibrary::buildObject(World& world, const nlohmann::json& entry,
         for (auto& o : built) {
             out.push_back(std::move(o));
         }
-        fromTemplate = true;
     } else {
         out.push_back(world.createDetached(name));
     }
@@ -203,7 +230,39 @@ void ContentLibrary::buildObject(World& world, const nlohmann::json& entry,
     if (parent) {
         object.transform().setParent(parent, false);
     }
+    applySettings(world, object, entry, ctx, t != entry.end());
+    buildChildren(world, object, entry, document, out, ctx, depth);
+    // Removals and edits reach any object below, from the template or the children list.
+    if (auto v = entry.find("remove"); v != entry.end()) {
+        removeBelow(object, *v, out, first, ctx);
+    }
+    if (auto v = entry.find("edit"); v != entry.end()) {
+        editBelow(world, object, *v, document, out, ctx, depth);
+    }
+    ctx.objectPath = parentPath;
+}
 
+void ContentLibrary::buildChildren(World& world, GameObject& object, const nlohmann::json& entry,
+                                   const std::shared_ptr<const nlohmann::json>& document,
+                                   std::vector<std::unique_ptr<GameObject>>& out, LoadContext& ctx,
+                                   int depth) {
+    auto v = entry.find("children");
+    if (v == entry.end()) {
+        return;
+    }
+    if (!v->is_array()) {
+        ctx.fail("\"children\" must be a list");
+    }
+    const std::string here = ctx.objectPath;
+    for (const auto& child : *v) {
+        ctx.objectPath = here;
+        buildEntry(world, child, document, &object.transform(), out, ctx, depth + 1);
+    }
+    ctx.objectPath = here;
+}
+
+void ContentLibrary::applySettings(World& world, GameObject& object, const nlohmann::json& entry,
+                                   LoadContext& ctx, bool mergeByType) {
     if (auto v = entry.find("tag"); v != entry.end()) {
         LoadContext::FieldScope scope(ctx, "tag");
         std::string tag;
@@ -253,20 +312,72 @@ void ContentLibrary::buildObject(World& world, const nlohmann::json& entry,
         object.transform().setLocalScale(s);
     }
     if (auto v = entry.find("components"); v != entry.end()) {
-        applyComponents(object, *v, ctx, fromTemplate);
+        applyComponents(object, *v, ctx, mergeByType);
     }
     ctx.component.clear();
-    if (auto v = entry.find("children"); v != entry.end()) {
-        if (!v->is_array()) {
-            ctx.fail("\"children\" must be a list");
-        }
-        const std::string here = ctx.objectPath;
-        for (const auto& child : *v) {
-            ctx.objectPath = here;
-            buildObject(world, child, document, &object.transform(), out, ctx, depth + 1);
-        }
+}
+
+void ContentLibrary::editBelow(World& world, GameObject& root, const nlohmann::json& edits,
+                               const std::shared_ptr<const nlohmann::json>& document,
+                               std::vector<std::unique_ptr<GameObject>>& out, LoadContext& ctx,
+                               int depth) {
+    const std::string here = ctx.objectPath;
+    if (!edits.is_object()) {
+        LoadContext::FieldScope scope(ctx, "edit");
+        ctx.fail("\"edit\" must map object paths to their settings");
     }
-    ctx.objectPath = parentPath;
+    for (auto it = edits.begin(); it != edits.end(); ++it) {
+        ctx.objectPath = here + "/" + it.key();
+        GameObject* target = it.key() == "." ? nullptr : findBelow(root, it.key());
+        if (!target) {
+            ctx.fail("no object '" + it.key() + "' below to edit");
+        }
+        const nlohmann::json& settings = it.value();
+        if (!settings.is_object()) {
+            ctx.fail("an edit must be a JSON object, got " + jsonKind(settings));
+        }
+        for (auto key = settings.begin(); key != settings.end(); ++key) {
+            if (!kEditKeys.count(key.key())) {
+                LoadContext::FieldScope scope(ctx, key.key());
+                ctx.fail("an edit cannot change this setting");
+            }
+        }
+        applySettings(world, *target, settings, ctx, true);
+        buildChildren(world, *target, settings, document, out, ctx, depth);
+    }
+    ctx.objectPath = here;
+}
+
+void ContentLibrary::removeBelow(GameObject& root, const nlohmann::json& paths,
+                                 std::vector<std::unique_ptr<GameObject>>& out, std::size_t first,
+                                 LoadContext& ctx) {
+    LoadContext::FieldScope scope(ctx, "remove");
+    if (!paths.is_array()) {
+        ctx.fail("\"remove\" must be a list of object paths");
+    }
+    for (const auto& p : paths) {
+        if (!p.is_string()) {
+            ctx.fail("expected an object path, got " + jsonKind(p));
+        }
+        const std::string path = p.get<std::string>();
+        GameObject* gone = path == "." ? nullptr : findBelow(root, path);
+        if (!gone) {
+            ctx.fail("no object '" + path + "' below to remove");
+        }
+        gone->transform().setParent(nullptr, false);
+        // The removed object and everything below it; references to them come out empty.
+        auto below = [gone](const std::unique_ptr<GameObject>& o) {
+            for (Transform* t = &o->transform(); t; t = t->parent()) {
+                if (t == &gone->transform()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        out.erase(
+            std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), below),
+            out.end());
+    }
 }
 
 void ContentLibrary::applyComponents(GameObject& object, const nlohmann::json& list,
@@ -302,6 +413,9 @@ void ContentLibrary::applyComponents(GameObject& object, const nlohmann::json& l
                 bool enabled = true;
                 decode(it.value(), enabled, ctx);
                 target->setEnabled(enabled);
+                if (fieldObserver_) {
+                    fieldObserver_(*target, key, it.value(), ctx);
+                }
                 continue;
             }
             const FieldInfo* field = type->findField(key);
@@ -309,6 +423,9 @@ void ContentLibrary::applyComponents(GameObject& object, const nlohmann::json& l
                 ctx.fail("unknown field");
             }
             field->read(*target, it.value(), ctx);
+            if (fieldObserver_) {
+                fieldObserver_(*target, key, it.value(), ctx);
+            }
         }
     }
     ctx.component.clear();

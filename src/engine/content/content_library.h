@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -25,10 +26,11 @@ struct StagedScene {
 //
 // An object entry: {"name", "tag", "layer" (name), "active", "position", "rotation" (Euler
 // degrees), "scale" (number or [x,y,z]), "template" (start from a template), "components":
-// [{"type": "StatusC", "enabled": true, <field>: <value>...}], "children": [...]}. With "template",
-// the entry's components set fields on the template's component of the same type, or are added. A
+// [{"type": "StatusC", "enabled": true, <field>: <value>...}], "children": [...], "edit": {<path
+// below>: {settings}}, "remove": [<path below>...], "variants": [{...}...]}. With "template", the
+// entry's components set fields on the template's component of the same type, or are added. A
 // reference field holds an object path: from the scene's roots ("canvas/panel") in a scene, from
-// the template's root in a template ("." is the root itself).
+// the template's root in a template ("." is the root itself). docs/scenes.md has the rest.
 class ContentLibrary : public ObjectFactory {
 public:
     explicit ContentLibrary(std::filesystem::path root);
@@ -48,6 +50,12 @@ public:
     GameObject* clone(World& world, GameObject& original, const Vec3& position,
                       const Quat& rotation, Transform* parent) override;
 
+    // Told of every component field a file sets, after it is read (tools and tests that compare
+    // what two descriptions of a scene set).
+    using FieldObserver = std::function<void(Component&, const std::string& field,
+                                             const nlohmann::json& value, LoadContext& ctx)>;
+    void observeFields(FieldObserver observer) { fieldObserver_ = std::move(observer); }
+
     // Every scene and template under the root, built in a scratch world; one message per fault.
     std::vector<std::string> checkAll();
 
@@ -55,9 +63,24 @@ private:
     std::shared_ptr<const nlohmann::json> readJson(const std::filesystem::path& path) const;
     std::shared_ptr<const Template> lookupTemplate(const std::string& name);
     std::shared_ptr<const Template> loadTemplate(const std::string& name, LoadContext& ctx);
+    // An entry of an "objects" or "children" list: one object, or one per variant.
+    void buildEntry(World& world, const nlohmann::json& entry,
+                    const std::shared_ptr<const nlohmann::json>& document, Transform* parent,
+                    std::vector<std::unique_ptr<GameObject>>& out, LoadContext& ctx, int depth);
     void buildObject(World& world, const nlohmann::json& entry,
                      const std::shared_ptr<const nlohmann::json>& document, Transform* parent,
                      std::vector<std::unique_ptr<GameObject>>& out, LoadContext& ctx, int depth);
+    void buildChildren(World& world, GameObject& object, const nlohmann::json& entry,
+                       const std::shared_ptr<const nlohmann::json>& document,
+                       std::vector<std::unique_ptr<GameObject>>& out, LoadContext& ctx, int depth);
+    void applySettings(World& world, GameObject& object, const nlohmann::json& entry,
+                       LoadContext& ctx, bool mergeByType);
+    void editBelow(World& world, GameObject& root, const nlohmann::json& edits,
+                   const std::shared_ptr<const nlohmann::json>& document,
+                   std::vector<std::unique_ptr<GameObject>>& out, LoadContext& ctx, int depth);
+    void removeBelow(GameObject& root, const nlohmann::json& paths,
+                     std::vector<std::unique_ptr<GameObject>>& out, std::size_t first,
+                     LoadContext& ctx);
     void applyComponents(GameObject& object, const nlohmann::json& list, LoadContext& ctx,
                          bool mergeByType);
     std::vector<std::unique_ptr<GameObject>> buildTemplate(World& world, const Template& tmpl,
@@ -67,6 +90,7 @@ private:
                         Transform* parent);
 
     std::filesystem::path root_;
+    FieldObserver fieldObserver_;
     std::map<std::string, std::shared_ptr<const Template>> templates_;
     std::vector<std::string> loadingTemplates_; // to refuse a template that contains itself
 };

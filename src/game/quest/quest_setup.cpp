@@ -23,149 +23,9 @@ namespace game {
 
 namespace {
 
-constexpr int kFree = 15;   // freeQuestenemies
-constexpr int kLevel3 = 16; // Level3Zone
-
-struct Groups {
-    std::vector<int> shown;
-    std::vector<int> hiddenAfter;
-};
-
-Groups groupsOf(int quest) {
-    switch (quest) {
-    case 2:
-        return {{kLevel3}, {}};
-    case 4:
-        return {{1}, {}};
-    case 5:
-        return {{4}, {}};
-    case 6:
-        return {{5}, {}};
-    case 7:
-        return {{6}, {}};
-    case 8:
-        return {{7}, {}};
-    case 9:
-        return {{7, 8}, {}};
-    case 10:
-        return {{7, 9}, {}};
-    case 11:
-    case 12:
-    case 13:
-        return {{7, 10}, {}};
-    case 14:
-        return {{12}, {7, 10}};
-    case 15:
-        return {{}, {7, 10}};
-    case 16:
-        return {{13}, {7, 10}};
-    case 17:
-        return {{14}, {7, 10}};
-    case 18:
-        return {{7, 10, kFree}, {}};
-    default:
-        break;
-    }
-    if (quest >= 19) {
-        return {{7, 10}, {}};
-    }
-    return {{}, {}}; // 0, 1, 3 and numbers below 0
-}
-
-struct Start {
-    int zone = -1; // index into zonePositions, -1: not moved
-    bool rotation = false;
-    bool arrow = false;
-    bool panel = false;
-};
-
-Start startOf(int quest) {
-    switch (quest) {
-    case 0:
-        return {-1, false, true, false};
-    case 1:
-        return {0};
-    case 2:
-        return {11, false, false, true};
-    case 3:
-        return {1, false, true, false};
-    case 4:
-        return {0, false, false, true};
-    case 5:
-        return {14, true};
-    case 6:
-        return {13, true};
-    case 7:
-        return {3};
-    case 8:
-        return {10, false, true, false};
-    case 9:
-        return {4};
-    case 10:
-        return {12};
-    case 11:
-    case 12:
-    case 14:
-        return {5};
-    case 13:
-        return {6};
-    case 15:
-        return {7};
-    case 16:
-        return {9};
-    case 17:
-        return {8};
-    default:
-        return {};
-    }
-}
-
-struct Props {
-    int targetPoint = -1; // element of points the marker moves to
-    bool showTargetPoint = false;
-    bool showProp1 = false;
-    bool hideProp2 = false;
-    bool showTrigger = false;
-    bool family = false;
-    bool level3Opening = false;
-    std::vector<float> waits = {};
-};
-
-Props propsOf(int quest) {
-    switch (quest) {
-    case 0:
-        return {.targetPoint = 0, .waits = {3.0f}};
-    case 1:
-    case 4:
-        return {.waits = {3.0f}};
-    case 2:
-        return {.level3Opening = true};
-    case 3:
-        return {.targetPoint = 1, .showTargetPoint = true, .showProp1 = true, .waits = {3.0f}};
-    case 5:
-    case 6:
-    case 7:
-    case 9:
-    case 10:
-        return {.showProp1 = true, .waits = {3.0f}};
-    case 8:
-        return {.targetPoint = 2, .showTargetPoint = true, .showProp1 = true, .waits = {5.0f}};
-    case 11:
-        return {.showProp1 = true, .hideProp2 = true, .waits = {4.0f}};
-    case 12:
-        return {.showProp1 = true, .hideProp2 = true, .showTrigger = true, .waits = {4.0f, 4.0f}};
-    case 13:
-        return {.showProp1 = true, .hideProp2 = true, .family = true, .waits = {4.0f, 6.0f}};
-    default:
-        break;
-    }
-    if (quest >= 14 && quest <= 18) {
-        return {.showProp1 = true, .hideProp2 = true, .family = true, .waits = {4.0f, 6.0f, 6.0f}};
-    }
-    if (quest >= 19) {
-        return {.showProp1 = true, .hideProp2 = true, .family = true, .waits = {4.0f, 6.0f}};
-    }
-    return {};
+// The scene's set-up of a quest, beside its entry in the quest table.
+const QuestSetup& setupOf(QuestManager& qm, int quest) {
+    return requireComponent<Quests>(qm.gameObject(), qm, "QuestManager").setupFor(quest);
 }
 
 } // namespace
@@ -211,20 +71,20 @@ void QuestManager::disableEnemies() {
 void QuestManager::activatingEnemies(int quest) {
     disableEnemies();
     auto group = [this](int g) -> engine::GameObject& {
-        if (g == kFree) {
+        if (g == kFreeRoamGroup) {
             return require(freeQuestenemies, *this, "freeQuestenemies");
         }
-        if (g == kLevel3) {
+        if (g == kLevel3Group) {
             return require(Level3Zone, *this, "Level3Zone");
         }
         const std::string field = "zone" + std::to_string(g) + "enemies";
         return require(zoneEnemies[static_cast<std::size_t>(g)], *this, field.c_str());
     };
-    const Groups groups = groupsOf(quest);
-    for (int g : groups.shown) {
+    const QuestSetup& setup = setupOf(*this, quest);
+    for (int g : setup.shownGroups) {
         group(g).setActive(true);
     }
-    for (int g : groups.hiddenAfter) {
+    for (int g : setup.hiddenGroups) {
         group(g).setActive(false);
     }
     if (quest == 1) {
@@ -243,12 +103,12 @@ void QuestManager::activatingEnemies(int quest) {
 }
 
 void QuestManager::settingPositions(int quest) {
-    const Start start = startOf(quest);
-    if (start.zone >= 0) {
-        auto& from = requireAt(zonePositions, start.zone, *this, "zonePositions");
+    const QuestSetup& start = setupOf(*this, quest);
+    if (start.startPlace >= 0) {
+        auto& from = requireAt(zonePositions, start.startPlace, *this, "zonePositions");
         auto& player = activePlayer();
         player.transform().setPosition(from.transform().position());
-        if (start.rotation) {
+        if (start.turn) {
             player.transform().setRotation(from.transform().rotation());
         }
     }
@@ -271,31 +131,31 @@ void QuestManager::familySetup() {
 }
 
 void QuestManager::questProps(int quest) {
-    const Props props = propsOf(quest);
+    const QuestSetup& props = setupOf(*this, quest);
     auto& marker = require(TargetPoint, *this, "TargetPoint");
-    if (props.showTargetPoint) {
+    if (props.showMarker) {
         marker.setActive(true);
     }
-    if (props.targetPoint >= 0) {
+    if (props.markerPoint >= 0) {
         marker.transform().setPosition(
-            requireAt(points, props.targetPoint, *this, "points").transform().position());
+            requireAt(points, props.markerPoint, *this, "points").transform().position());
     }
-    if (props.showProp1) {
+    if (props.huntersCamp) {
         requireAt(randomObjects, 1, *this, "randomObjects").setActive(true);
     }
-    if (props.hideProp2) {
+    if (props.clearRockSlide) {
         requireAt(randomObjects, 2, *this, "randomObjects").setActive(false);
     }
-    if (props.showTrigger) {
+    if (props.trigger) {
         requireAt(PointToTrigger, 0, *this, "PointToTrigger").setActive(true);
     }
     if (props.family) {
         familySetup();
     }
-    if (props.level3Opening) {
+    if (props.bearValleyOpening) {
         startCoroutine(Level3CutScene());
     }
-    for (float wait : props.waits) {
+    for (float wait : props.cutsceneWaits) {
         startCoroutine(waitForCutScene(wait));
     }
 }
