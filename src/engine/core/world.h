@@ -57,6 +57,10 @@ public:
 // 13. end sys    endFrame: InputFrame (between-frames input), UiSystem (the frame's layout
 //                dropped), SettingsCommitSystem
 // 14. draw       drawFrame: the runtime's window (debug lines, onGui() of all, render, present)
+// Scene changes reach systems in the same order: sceneUnloading (PhysicsSystem, NavigationSystem,
+// UiSystem), sceneLoaded (PhysicsSystem, NavigationSystem, VirtualControls, AutoplayRun). Once
+// step() is done the executable records the frame (SessionRecorder) and the autoplay judges it
+// (AutoplayRun::afterFrame).
 class World {
 public:
     World();
