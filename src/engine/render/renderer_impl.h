@@ -158,7 +158,7 @@ struct Renderer::Impl {
     }
 
     // The frame, in the order render() runs it: the plan, the sun's shadow, then per camera
-    // (deepest last) sky, lit, blended, particles and lines, and the overlay on top.
+    // (lowest depth first) sky, lit, blended, particles and lines, and the overlay on top.
     FramePlan planFrame(const Frame& frame, const glm::ivec2& size, RenderStats& stats);
     void shadowPass(const FramePlan& plan, RenderStats& stats);
     void clearTarget(const FramePlan& plan);
