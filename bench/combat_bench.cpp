@@ -8,6 +8,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_frame.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/primitive_colliders.h"
@@ -54,11 +55,13 @@ struct Arena {
     PhysicsSystem physics;
     World world;
     Input input;
+    InputFrame inputFrame{input};
     MemorySettingsStore settings;
     std::vector<Component*> thinking;
 
     Arena(int animals, bool ai, float spacing) {
         Log::instance().setEcho(false);
+        world.addSystem(&inputFrame);
         physics.attach(world);
         world.services().provide<Input>(&input);
         world.services().provide<SettingsStore>(&settings);
@@ -122,12 +125,10 @@ struct Arena {
     ~Arena() {
         world.unloadScene();
         physics.detach(world);
+        world.removeSystem(&inputFrame);
         Log::instance().clear();
     }
-    void frame() {
-        input.beginFrame(1.0f / 60.0f);
-        world.step(1.0f / 60.0f);
-    }
+    void frame() { world.step(1.0f / 60.0f); }
 };
 
 void BM_CombatFrame(benchmark::State& state) {

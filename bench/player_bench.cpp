@@ -1,6 +1,7 @@
 #include "engine/animation/animation_system.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_frame.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/runtime/content_folder.h"
@@ -31,10 +32,12 @@ struct PlayerScene {
     VirtualControls controls;
     World world;
     Input input;
+    InputFrame inputFrame{input, InputFrame::Timing::BetweenFrames};
     MemorySettingsStore settings;
     GameObject* cat = nullptr;
 
     PlayerScene() {
+        world.addSystem(&inputFrame);
         physics.attach(world);
         animation.attach(world);
         controls.attach(world);
@@ -85,12 +88,9 @@ struct PlayerScene {
         controls.detach(world);
         animation.detach(world);
         physics.detach(world);
+        world.removeSystem(&inputFrame);
     }
-    void frame() {
-        controls.update(kFrame);
-        world.step(kFrame);
-        input.beginFrame(kFrame);
-    }
+    void frame() { world.step(kFrame); }
 };
 
 } // namespace

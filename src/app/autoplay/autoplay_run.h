@@ -42,6 +42,7 @@ struct AutoplayOptions {
 // itself only ever uses the inputs.
 class AutoplayRun : public engine::System {
 public:
+    engine::SystemPlace place() const override { return engine::SystemPlace::Watchers; }
     AutoplayRun(engine::Runtime& runtime, engine::SettingsStore& store, AutoplayOptions options);
     ~AutoplayRun() override;
     AutoplayRun(const AutoplayRun&) = delete;

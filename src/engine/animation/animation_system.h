@@ -9,6 +9,7 @@ namespace engine {
 // camera sees this frame's pose). attach() also provides it as a service.
 class AnimationSystem : public System {
 public:
+    SystemPlace place() const override { return SystemPlace::Animation; }
     void attach(World& world);
     void detach(World& world);
     void afterUpdate(World& world, float dt) override;

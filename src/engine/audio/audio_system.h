@@ -20,6 +20,7 @@ class World;
 // would be heard.
 class AudioSystem : public System {
 public:
+    SystemPlace place() const override { return SystemPlace::Audio; }
     explicit AudioSystem(bool openDevice = true);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;

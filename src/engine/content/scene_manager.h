@@ -28,6 +28,7 @@ struct SceneLoad {
 // is reported in the log and the current scene stays.
 class SceneManager : public System {
 public:
+    SystemPlace place() const override { return SystemPlace::Scenes; }
     SceneManager(World& world, ContentLibrary& content);
     ~SceneManager() override;
 

@@ -390,11 +390,21 @@ void World::fixedSteps() {
     }
 }
 
-void World::step(float frameSeconds) {
+bool World::step(float frameSeconds) {
     if (frameSeconds < 0.0f) {
         frameSeconds = 0.0f;
     }
-    // 1. clock
+    // 1. input
+    for (System* s : systems_) {
+        if (!s->gatherInput(*this, frameSeconds)) {
+            return false;
+        }
+    }
+    // 2. controls
+    for (System* s : systems_) {
+        s->updateControls(*this, frameSeconds);
+    }
+    // 3. clock
     time_.unscaledDeltaTime = frameSeconds;
     time_.unscaledTime += frameSeconds;
     time_.deltaTime = std::min(frameSeconds, time_.maximumDeltaTime) * time_.timeScale;
@@ -402,26 +412,26 @@ void World::step(float frameSeconds) {
     ++time_.frameCount;
     scheduler_.setClock(time_.time, time_.frameCount);
 
-    // 2. start
+    // 4. start
     runStarts();
-    // 3. physics
+    // 5. physics
     fixedSteps();
     runStarts();
-    // 4. update
+    // 6. scripts
     forEachLive(1, [](Component& c) { c.update(); });
-    // 5. sequences
+    // 7. sequences
     scheduler_.resumeDue(time_.time, time_.frameCount);
-    // 6. systems
+    // 8. after
     for (System* s : systems_) {
         s->afterUpdate(*this, time_.deltaTime);
     }
-    // 7. late
+    // 9. late
     forEachLive(2, [](Component& c) { c.lateUpdate(); });
-    // 8. systems
+    // 10. late systems
     for (System* s : systems_) {
         s->lateFrame(*this, time_.deltaTime);
     }
-    // 9. end of frame
+    // 11. removals
     for (auto it = delayed_.begin(); it != delayed_.end();) {
         if (it->due <= time_.time + 1e-6) {
             if (GameObject* o = it->object.get()) {
@@ -433,14 +443,21 @@ void World::step(float frameSeconds) {
         }
     }
     flushDestroyed();
+    // 12. end
     auto work = std::move(endOfFrame_);
     endOfFrame_.clear();
     for (auto& fn : work) {
         fn();
     }
+    // 13. end systems
     for (System* s : systems_) {
         s->endFrame(*this);
     }
+    // 14. draw
+    for (System* s : systems_) {
+        s->drawFrame(*this);
+    }
+    return true;
 }
 
 void World::drawGui() {
@@ -476,9 +493,13 @@ void World::deliverTrigger(GameObject& object, Collider& other, bool enter) {
 }
 
 void World::addSystem(System* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) {
-        systems_.push_back(system);
+    if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) {
+        return;
     }
+    const auto after =
+        std::upper_bound(systems_.begin(), systems_.end(), system,
+                         [](const System* a, const System* b) { return a->place() < b->place(); });
+    systems_.insert(after, system);
 }
 
 void World::removeSystem(System* system) {

@@ -34,19 +34,34 @@ public:
                               const Quat& rotation, Transform* parent) = 0;
 };
 
-// Every scene object that exists, the clock, and the frame. One frame of step(), in order:
-//  1. clock      game time advances by the scaled frame time (capped at maximumDeltaTime)
-//  2. start      start() of components that have not had their first frame yet
-//  3. physics    per fixed step due: fixedUpdate() of all, then systems' fixedStep (the Bullet
-//                step, trigger enter/exit delivery)
-//  4. update     update() of all
-//  5. sequences  timed sequences whose wait is over, in the order they became due
-//  6. systems    afterUpdate (animation, navigation agents)
-//  7. late       lateUpdate() of all (the follow camera)
-//  8. systems    lateFrame (audio listener, render collection)
-//  9. end        delayed removals that are due, then every removal of the frame, then a
-//                requested scene load, then systems' endFrame (the settings commit)
-// Drawing and onGui() happen after step(), driven by the application.
+// Every scene object that exists, the clock, and the frame. step() is the one frame of every
+// run (the executable, the autoplay, replays, tests), in this order of phases; within a phase,
+// systems act in the order of their SystemPlace, whenever they were added:
+//  1. input      gatherInput: InputFrame begins the frame's input (or, for tests that write
+//                input between frames, at 13), then the runtime's window events and the feed
+//                of the autoplay or a replay. A closed window ends the frame here.
+//  2. controls   updateControls: VirtualControls (pointers onto on-screen sticks and buttons,
+//                their notifications), then TouchGestures (gameplay touches)
+//  3. clock      game time advances by the scaled frame time (capped at maximumDeltaTime)
+//  4. start      start() of components that have not had their first frame yet
+//  5. physics    per fixed step due: fixedUpdate() of all, then fixedStep: PhysicsSystem (the
+//                Bullet step, trigger enter/exit delivery); then start() of objects made there
+//  6. scripts    update() of all
+//  7. sequences  timed sequences whose wait is over, in the order they became due
+//  8. after      afterUpdate: PhysicsSystem (interpolated bodies onto transforms),
+//                NavigationSystem (agents), AnimationSystem (animators, clip players),
+//                UiSystem (pointer presses, clicks), SceneManager (a step of a requested load)
+//  9. late       lateUpdate() of all (the follow camera)
+// 10. late sys   lateFrame: AudioSystem (listener, sources), RenderSystem (what is drawn)
+// 11. removals   delayed removals that are due, then every removal of the frame
+// 12. end        work asked for with atEndOfFrame (scene loads)
+// 13. end sys    endFrame: InputFrame (between-frames input), UiSystem (the frame's layout
+//                dropped), SettingsCommitSystem
+// 14. draw       drawFrame: the runtime's window (debug lines, onGui() of all, render, present)
+// Scene changes reach systems in the same order: sceneUnloading (PhysicsSystem, NavigationSystem,
+// UiSystem), sceneLoaded (PhysicsSystem, NavigationSystem, VirtualControls, AutoplayRun). Once
+// step() is done the executable records the frame (SessionRecorder) and the autoplay judges it
+// (AutoplayRun::afterFrame).
 class World {
 public:
     World();
@@ -98,7 +113,8 @@ public:
     void unloadScene();
 
     // Frame -------------------------------------------------------------------------------
-    void step(float frameSeconds);
+    // One frame (see above); false when a system stopped it in the input phase.
+    bool step(float frameSeconds);
     // Calls onGui() of every shown, enabled component (the UI pass).
     void drawGui();
     // Delivers a trigger contact to every component of a shown object.
@@ -115,6 +131,7 @@ public:
     LayerNames& layers() { return layers_; }
     const LayerNames& layers() const { return layers_; }
 
+    // Systems are kept in the order of their places; equal places in the order added.
     void addSystem(System* system);
     void removeSystem(System* system);
     const std::vector<System*>& systems() const { return systems_; }

@@ -20,6 +20,7 @@ class NavMeshAgent;
 // objects' positions. Reach it with world.services().get<NavigationSystem>().
 class NavigationSystem : public System {
 public:
+    SystemPlace place() const override { return SystemPlace::Navigation; }
     explicit NavigationSystem(int maxAgents = 256);
     ~NavigationSystem() override;
     NavigationSystem(const NavigationSystem&) = delete;

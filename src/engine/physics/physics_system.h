@@ -17,6 +17,7 @@ class World;
 // code as world.services().get<PhysicsWorld>() (queries) or get<PhysicsSystem>().
 class PhysicsSystem : public System {
 public:
+    SystemPlace place() const override { return SystemPlace::Physics; }
     explicit PhysicsSystem(const PhysicsSettings& settings = {});
     ~PhysicsSystem() override;
 

@@ -20,6 +20,7 @@ class World;
 // it collects nothing but still answers screen-size questions for cameras.
 class RenderSystem : public System {
 public:
+    SystemPlace place() const override { return SystemPlace::Render; }
     explicit RenderSystem(Renderer* renderer = nullptr, Window* window = nullptr);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;

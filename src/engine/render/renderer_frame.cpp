@@ -13,10 +13,6 @@ namespace engine {
 
 namespace {
 
-LayerMask layerBit(int layer) {
-    return 1u << (static_cast<unsigned>(layer) & 31u);
-}
-
 // What one pass (a camera, or the sun's shadow) sees, as instanced draw calls.
 struct Collector {
     Renderer::Impl& g;
@@ -196,37 +192,6 @@ struct Collector {
     }
 };
 
-void drawCalls(Renderer::Impl& g, ShaderProgram& program, const std::vector<DrawCall>& calls,
-               bool materials, RenderStats& stats) {
-    const Material* last = nullptr;
-    for (const DrawCall& call : calls) {
-        const GpuMesh* mesh = g.mesh(call.mesh);
-        if (mesh == nullptr || call.count <= 0) {
-            continue;
-        }
-        if (materials && (last == nullptr || !(*last == *call.material))) {
-            const Material& m = *call.material;
-            program.set("uColour", m.colour);
-            program.set("uEmission", m.emission);
-            program.set("uUnlit", m.unlit ? 1.0f : 0.0f);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, g.texture(m.texture));
-            if (m.doubleSided) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-            }
-            last = call.material;
-        }
-        g.bindInstances(*mesh, call.buffer, call.first);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr,
-                                call.count);
-        ++stats.drawCalls;
-        stats.triangles += mesh->indexCount / 3 * call.count;
-        g.drew(mesh->indexCount / 3 * call.count);
-    }
-}
-
 // The camera whose view gets the shadow map: the biggest shown one, lowest depth on a tie.
 const CameraView* shadowCamera(const Frame& frame) {
     const CameraView* best = nullptr;
@@ -380,24 +345,49 @@ void Renderer::render(const Frame& frame) {
     }
     targetSize_ = size;
 
-    const Environment& env = frame.environment;
-    const Vec3 sunDir = sunDirection(env);
-    Collector collector{g, frame, stats_};
-    g.stream.clear();
-    collector.prepareItems();
-    g.shadowCalls.clear();
+    const FramePlan plan = g.planFrame(frame, size, stats_);
+    stats_.planMilliseconds = since();
 
-    // Plan every pass first so that all instance matrices go up in one upload.
+    g.shadowPass(plan, stats_);
+    g.clearTarget(plan);
+    for (const CameraPass& camera : g.passes) {
+        if (!g.beginCamera(plan, camera)) {
+            continue;
+        }
+        g.skyPass(plan, camera, stats_);
+        g.litPass(plan, camera, stats_);
+        g.blendedPass(camera, stats_);
+        g.particlePass(plan, camera, stats_);
+        g.linePass(plan, camera, stats_);
+    }
+    g.overlayPass(plan, stats_);
+    g.showTarget(size);
+    glBindVertexArray(0);
+    stats_.submitMilliseconds = since();
+}
+
+// Plans every pass first so that all instance matrices go up in one upload.
+FramePlan Renderer::Impl::planFrame(const Frame& frame, const glm::ivec2& size,
+                                    RenderStats& stats) {
+    FramePlan plan;
+    plan.frame = &frame;
+    plan.size = size;
+    const Environment& env = frame.environment;
+    plan.sunDirection = sunDirection(env);
+    Collector collector{*this, frame, stats};
+    stream.clear();
+    collector.prepareItems();
+    shadowCalls.clear();
+
     const CameraView* main = shadowCamera(frame);
-    float texel = 0.0f;
     const float mainAspect = main != nullptr ? viewportAspect(main->viewport, size) : 1.0f;
-    const Mat4 sunViewProjection = sunMatrix(env, main, mainAspect, g.shadowSize, texel);
-    const bool shadows = env.shadows && env.sunIntensity > 0.0f && main != nullptr;
-    if (shadows) {
-        collector.collect(Frustum::fromMatrix(sunViewProjection), kAllLayers, true, Vec3{0.0f},
-                          g.shadowCalls, nullptr);
-        for (const DrawCall& c : g.shadowCalls) {
-            stats_.shadowCasters += c.count;
+    plan.sunViewProjection = sunMatrix(env, main, mainAspect, shadowSize, plan.shadowTexel);
+    plan.shadows = env.shadows && env.sunIntensity > 0.0f && main != nullptr;
+    if (plan.shadows) {
+        collector.collect(Frustum::fromMatrix(plan.sunViewProjection), kAllLayers, true, Vec3{0.0f},
+                          shadowCalls, nullptr);
+        for (const DrawCall& c : shadowCalls) {
+            stats.shadowCasters += c.count;
         }
     }
     std::vector<const CameraView*> cameras;
@@ -408,9 +398,9 @@ void Renderer::render(const Frame& frame) {
     }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const CameraView* a, const CameraView* b) { return a->depth < b->depth; });
-    g.passes.resize(cameras.size());
+    passes.resize(cameras.size());
     for (std::size_t i = 0; i < cameras.size(); ++i) {
-        CameraPass& pass = g.passes[i];
+        CameraPass& pass = passes[i];
         pass.camera = cameras[i];
         pass.view = viewMatrix(*pass.camera);
         pass.projection =
@@ -423,25 +413,22 @@ void Renderer::render(const Frame& frame) {
         std::sort(pass.blended.begin(), pass.blended.end(),
                   [](const DrawCall& a, const DrawCall& b) { return a.distance > b.distance; });
     }
-    Impl::uploadStream(g.streamBuffer, g.streamCapacity, g.stream.data(),
-                       g.stream.size() * sizeof(Mat4));
+    uploadStream(streamBuffer, streamCapacity, stream.data(), stream.size() * sizeof(Mat4));
 
     // Particles and lines go up once too; each batch remembers where its part starts.
     std::vector<Vec4> particleData;
-    std::vector<std::size_t> particleFirst;
     for (const ParticleBatch& b : frame.particles) {
-        particleFirst.push_back(particleData.size() / 2);
+        plan.particleFirst.push_back(particleData.size() / 2);
         for (const Particle& p : b.particles) {
             particleData.push_back(Vec4{p.position, p.size});
             particleData.push_back(p.colour);
         }
     }
-    Impl::uploadStream(g.particleBuffer, g.particleCapacity, particleData.data(),
-                       particleData.size() * sizeof(Vec4));
+    uploadStream(particleBuffer, particleCapacity, particleData.data(),
+                 particleData.size() * sizeof(Vec4));
     std::vector<float> lineData;
-    std::vector<std::size_t> lineFirst;
     for (const LineBatch& b : frame.lines) {
-        lineFirst.push_back(lineData.size() / 7);
+        plan.lineFirst.push_back(lineData.size() / 7);
         for (const LineSegment& s : b.segments) {
             lineData.insert(lineData.end(), {s.from.x, s.from.y, s.from.z, s.colour.r, s.colour.g,
                                              s.colour.b, s.colour.a});
@@ -449,199 +436,10 @@ void Renderer::render(const Frame& frame) {
                                              s.colour.b, s.colour.a});
         }
     }
-    Impl::uploadStream(g.lineBuffer, g.lineCapacity, lineData.data(),
-                       lineData.size() * sizeof(float));
-    stats_.planMilliseconds = since();
-
-    // The sun's depth, drawn from both sides so that thin shapes cast too.
-    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-    glViewport(0, 0, g.shadowSize, g.shadowSize);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (shadows) {
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        g.depth.use();
-        g.depth.set("uLightViewProjection", sunViewProjection);
-        drawCalls(g, g.depth, g.shadowCalls, false, stats_);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, g.targetFbo);
-    glViewport(0, 0, size.x, size.y);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The view matrix mirrors z, so front faces wind clockwise on screen.
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    const Vec3 fog{env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f};
-    const Vec3 sunLight = env.sunColour * std::max(env.sunIntensity, 0.0f);
-
-    for (std::size_t i = 0; i < cameras.size(); ++i) {
-        const CameraPass& pass = g.passes[i];
-        const CameraView& cam = *pass.camera;
-        const PixelRect r = viewportPixels(cam.viewport, size);
-        if (r.width <= 0 || r.height <= 0) {
-            continue;
-        }
-        glViewport(r.x, r.y, r.width, r.height);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(r.x, r.y, r.width, r.height);
-        glDepthMask(GL_TRUE);
-        const Mat4 viewProjection = pass.projection * pass.view;
-        if (cam.clear == ClearMode::SolidColour) {
-            glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else if (cam.clear == ClearMode::Sky || cam.clear == ClearMode::DepthOnly) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-        if (cam.clear == ClearMode::Sky) {
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            g.sky.use();
-            g.sky.set("uInverseViewProjection", glm::inverse(viewProjection));
-            g.sky.set("uCameraPosition", cam.position);
-            g.sky.set("uZenith", env.skyZenith);
-            g.sky.set("uHorizon", env.skyHorizon);
-            g.sky.set("uGround", env.skyGround);
-            g.sky.set("uSunDirection", sunDir);
-            g.sky.set("uSunColour", env.sunColour * std::clamp(env.sunIntensity, 0.0f, 1.0f));
-            g.sky.set("uSunDisc", std::max(env.sunDiscSize, 0.0f));
-            g.sky.set("uStars", std::clamp(env.stars, 0.0f, 1.0f));
-            glBindVertexArray(g.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.drawCalls;
-        }
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
-        glEnable(GL_CULL_FACE);
-        g.lit.use();
-        g.lit.set("uViewProjection", viewProjection);
-        g.lit.set("uLightViewProjection", sunViewProjection);
-        g.lit.set("uNormalOffset", texel * 1.5f);
-        g.lit.set("uTexture", 0);
-        g.lit.set("uShadowMap", 1);
-        g.lit.set("uShadowOn", shadows ? 1.0f : 0.0f);
-        g.lit.set("uShadowStrength", std::clamp(env.shadowStrength, 0.0f, 1.0f));
-        g.lit.set("uShadowTexel", 1.0f / static_cast<float>(g.shadowSize));
-        g.lit.set("uSunDirection", sunDir);
-        g.lit.set("uSunColour", sunLight);
-        g.lit.set("uAmbientSky", env.ambientSky * env.ambientIntensity);
-        g.lit.set("uAmbientGround", env.ambientGround * env.ambientIntensity);
-        g.lit.set("uCameraPosition", cam.position);
-        g.lit.set("uFogColour", env.fogColour);
-        g.lit.set("uFog", fog);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, g.shadowMap);
-        drawCalls(g, g.lit, pass.opaque, true, stats_);
-
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        drawCalls(g, g.lit, pass.blended, true, stats_);
-
-        glDisable(GL_CULL_FACE);
-        const Mat4 cameraBasis = glm::mat4_cast(glm::normalize(cam.rotation));
-        g.particle.use();
-        g.particle.set("uViewProjection", viewProjection);
-        g.particle.set("uCameraRight", Vec3{cameraBasis[0]});
-        g.particle.set("uCameraUp", Vec3{cameraBasis[1]});
-        g.particle.set("uCameraPosition", cam.position);
-        g.particle.set("uFogColour", env.fogColour);
-        g.particle.set("uFog", fog);
-        g.particle.set("uTexture", 0);
-        glBindVertexArray(g.particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.particleBuffer);
-        for (std::size_t b = 0; b < frame.particles.size(); ++b) {
-            const ParticleBatch& batch = frame.particles[b];
-            if (batch.particles.empty() || (cam.cullingMask & layerBit(batch.layer)) == 0) {
-                continue;
-            }
-            const std::size_t offset = particleFirst[b] * 2 * sizeof(Vec4);
-            glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec4),
-                                  reinterpret_cast<void*>(offset));
-            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec4),
-                                  reinterpret_cast<void*>(offset + sizeof(Vec4)));
-            g.particle.set("uRound", batch.texture == 0 ? 1.0f : 0.0f);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, g.texture(batch.texture));
-            glBlendFunc(GL_SRC_ALPHA, batch.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch.particles.size()));
-            ++stats_.drawCalls;
-            stats_.triangles += static_cast<int>(batch.particles.size()) * 2;
-        }
-
-        g.line.use();
-        g.line.set("uViewProjection", viewProjection);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBindVertexArray(g.lineVao);
-        for (std::size_t b = 0; b < frame.lines.size(); ++b) {
-            const LineBatch& batch = frame.lines[b];
-            if (batch.segments.empty() || (cam.cullingMask & layerBit(batch.layer)) == 0) {
-                continue;
-            }
-            if (batch.depthTest) {
-                glEnable(GL_DEPTH_TEST);
-            } else {
-                glDisable(GL_DEPTH_TEST);
-            }
-            glDrawArrays(GL_LINES, static_cast<GLint>(lineFirst[b]),
-                         static_cast<GLsizei>(batch.segments.size() * 2));
-            ++stats_.drawCalls;
-        }
-        glDepthMask(GL_TRUE);
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, size.x, size.y);
-
-    const Overlay& overlay = frame.overlay;
-    if (!overlay.empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        Impl::uploadStream(g.overlayBuffer, g.overlayCapacity, overlay.vertices().data(),
-                           overlay.vertices().size() * sizeof(OverlayVertex));
-        const Vec2 units{overlay.size().x > 0.0f ? overlay.size().x : static_cast<float>(size.x),
-                         overlay.size().y > 0.0f ? overlay.size().y : static_cast<float>(size.y)};
-        const Vec2 scale = Vec2{size} / units;
-        g.overlay.use();
-        g.overlay.set("uSize", units);
-        g.overlay.set("uTexture", 0);
-        glBindVertexArray(g.overlayVao);
-        glActiveTexture(GL_TEXTURE0);
-        for (const OverlayBatch& batch : overlay.batches()) {
-            if (batch.clip) {
-                const Rect& c = *batch.clip;
-                const int x0 = static_cast<int>(std::floor(c.x * scale.x));
-                const int x1 = static_cast<int>(std::ceil((c.x + c.width) * scale.x));
-                const int y1 = size.y - static_cast<int>(std::floor(c.y * scale.y));
-                const int y0 = size.y - static_cast<int>(std::ceil((c.y + c.height) * scale.y));
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-            } else {
-                glDisable(GL_SCISSOR_TEST);
-            }
-            glBindTexture(GL_TEXTURE_2D, g.texture(batch.texture));
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex),
-                         static_cast<GLsizei>(batch.vertexCount));
-            ++stats_.drawCalls;
-        }
-        glDisable(GL_SCISSOR_TEST);
-    }
-    g.showTarget(size);
-    glBindVertexArray(0);
-    stats_.submitMilliseconds = since();
+    uploadStream(lineBuffer, lineCapacity, lineData.data(), lineData.size() * sizeof(float));
+    plan.fog = Vec3{env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f};
+    plan.sunLight = env.sunColour * std::max(env.sunIntensity, 0.0f);
+    return plan;
 }
 
 // The target goes to the window as one textured quad with the overlay's program rather than a

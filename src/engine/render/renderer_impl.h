@@ -73,6 +73,21 @@ struct CameraPass {
     std::vector<DrawCall> blended;
 };
 
+// What the passes of one frame share, worked out (and uploaded) before any of them draws.
+struct FramePlan {
+    const Frame* frame = nullptr;
+    glm::ivec2 size{0, 0}; // drawable pixels
+    Vec3 sunDirection{0.0f, -1.0f, 0.0f};
+    Mat4 sunViewProjection{1.0f};
+    float shadowTexel = 0.0f; // world size of a shadow-map texel
+    bool shadows = false;
+    Vec3 fog{0.0f};      // start, end, on
+    Vec3 sunLight{0.0f}; // colour times intensity
+    // Where each particle and line batch starts in its uploaded buffer.
+    std::vector<std::size_t> particleFirst;
+    std::vector<std::size_t> lineFirst;
+};
+
 struct Renderer::Impl {
     bool gles = false;
     // A software GL (llvmpipe) bins a whole pass in memory before drawing any of it, tens of
@@ -142,6 +157,22 @@ struct Renderer::Impl {
                                                                           : nullptr;
     }
 
+    // The frame, in the order render() runs it: the plan, the sun's shadow, then per camera
+    // (lowest depth first) sky, lit, blended, particles and lines, and the overlay on top.
+    FramePlan planFrame(const Frame& frame, const glm::ivec2& size, RenderStats& stats);
+    void shadowPass(const FramePlan& plan, RenderStats& stats);
+    void clearTarget(const FramePlan& plan);
+    // False when the camera's viewport covers no pixel.
+    bool beginCamera(const FramePlan& plan, const CameraPass& camera);
+    void skyPass(const FramePlan& plan, const CameraPass& camera, RenderStats& stats);
+    void litPass(const FramePlan& plan, const CameraPass& camera, RenderStats& stats);
+    void blendedPass(const CameraPass& camera, RenderStats& stats);
+    void particlePass(const FramePlan& plan, const CameraPass& camera, RenderStats& stats);
+    void linePass(const FramePlan& plan, const CameraPass& camera, RenderStats& stats);
+    void overlayPass(const FramePlan& plan, RenderStats& stats);
+    void drawCalls(ShaderProgram& program, const std::vector<DrawCall>& calls, bool materials,
+                   RenderStats& stats);
+
     bool buildShaders();
     static void makeOverlayArray(GLuint& vao, GLuint& buffer);
     void showTarget(const glm::ivec2& size);
@@ -152,6 +183,10 @@ struct Renderer::Impl {
     static void uploadStream(GLuint buffer, std::size_t& capacity, const void* data,
                              std::size_t bytes);
 };
+
+inline LayerMask layerBit(int layer) {
+    return 1u << (static_cast<unsigned>(layer) & 31u);
+}
 
 // Sphere around a mesh's sphere moved by a model matrix (the radius grows with the largest scale).
 // Inline: the frame planning runs it for every item.

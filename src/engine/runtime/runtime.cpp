@@ -5,6 +5,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/input_frame.h"
 #include "engine/navigation/navigation_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
@@ -24,6 +25,19 @@
 #include <SDL.h>
 
 namespace engine {
+
+class Runtime::WindowFrame final : public System {
+public:
+    explicit WindowFrame(Runtime& runtime) : runtime_(runtime) {}
+    SystemPlace place() const override { return SystemPlace::Window; }
+    bool gatherInput(World& /*world*/, float /*dt*/) override {
+        return runtime_.gatherWindowInput();
+    }
+    void drawFrame(World& /*world*/) override { runtime_.draw(); }
+
+private:
+    Runtime& runtime_;
+};
 
 Runtime::Runtime(const RuntimeOptions& options)
     : options_(options), drawing_(options.drawEveryFrame) {
@@ -66,8 +80,11 @@ Runtime::Runtime(const RuntimeOptions& options)
     } else {
         input_->setScreenSize(options_.width, options_.height);
     }
+    inputFrame_ = std::make_unique<InputFrame>(*input_);
+    world_.addSystem(inputFrame_.get());
+    windowFrame_ = std::make_unique<WindowFrame>(*this);
+    world_.addSystem(windowFrame_.get());
 
-    // Systems run their hooks in this order within each phase of the frame.
     physics_ = std::make_unique<PhysicsSystem>();
     physics_->attach(world_);
     navigation_ = std::make_unique<NavigationSystem>();
@@ -123,6 +140,8 @@ Runtime::~Runtime() {
     navigation_->uninstall(world_);
     animation_->detach(world_);
     physics_->detach(world_);
+    world_.removeSystem(windowFrame_.get());
+    world_.removeSystem(inputFrame_.get());
 }
 
 ContentLibrary& Runtime::content() {
@@ -151,7 +170,10 @@ void Runtime::setInputFeed(InputFeed feed, bool windowInput) {
 }
 
 bool Runtime::frame(float dt) {
-    input_->beginFrame(dt);
+    return world_.step(dt);
+}
+
+bool Runtime::gatherWindowInput() {
     saveRequested_ = false;
     if (window_) {
         const bool open = window_->pumpEvents([this](const SDL_Event& e) {
@@ -186,35 +208,35 @@ bool Runtime::frame(float dt) {
     if (feed_) {
         feed_(*input_);
     }
-    // On-screen controls and touches first: their notifications come before the frame's update.
-    controls_->update(dt);
-    touches_->update();
-    world_.step(dt);
+    return true;
+}
+
+void Runtime::draw() {
     // A screenshot asked for is drawn even while drawing is off.
     const bool draw = drawing_ || render_->screenshotPending();
-    if (window_ && !window_->minimised() && draw) {
-        if (debugLines_) {
-            // Colliders near the camera only: a whole terrain would be millions of lines.
-            std::vector<DebugLine> lines;
-            const Camera* camera = Camera::main(world_);
-            physics_->physics().debugLines(
-                lines, camera ? camera->transform().position() : Vec3(0.0f), 50.0f);
-            for (const auto& line : lines) {
-                render_->addLine(line.from, line.to, Vec4(line.colour, 1.0f), false);
-            }
-        }
-        ui_->drawGui(world_);
-        render_->render();
-        render_->present();
-        if (boot_) {
-            // The scene is on screen: the loading screen's work is done.
-            boot_.reset();
-            renderer_->finish();
-            firstSceneDrawn_ = std::chrono::steady_clock::now();
-            logSinceStart("scene '" + scenes_->activeScene() + "' drawn", *firstSceneDrawn_);
+    if (!window_ || window_->minimised() || !draw) {
+        return;
+    }
+    if (debugLines_) {
+        // Colliders near the camera only: a whole terrain would be millions of lines.
+        std::vector<DebugLine> lines;
+        const Camera* camera = Camera::main(world_);
+        physics_->physics().debugLines(lines, camera ? camera->transform().position() : Vec3(0.0f),
+                                       50.0f);
+        for (const auto& line : lines) {
+            render_->addLine(line.from, line.to, Vec4(line.colour, 1.0f), false);
         }
     }
-    return true;
+    ui_->drawGui(world_);
+    render_->render();
+    render_->present();
+    if (boot_) {
+        // The scene is on screen: the loading screen's work is done.
+        boot_.reset();
+        renderer_->finish();
+        firstSceneDrawn_ = std::chrono::steady_clock::now();
+        logSinceStart("scene '" + scenes_->activeScene() + "' drawn", *firstSceneDrawn_);
+    }
 }
 
 } // namespace engine

@@ -17,6 +17,7 @@ class BootScreen;
 class ContentFolder;
 class ContentLibrary;
 class Input;
+class InputFrame;
 class NavigationSystem;
 class PhysicsNavSource;
 class PhysicsSystem;
@@ -78,8 +79,9 @@ public:
     // first scene is drawn, the loading screen's bar follows the load.
     bool loadScene(const std::string& scene);
 
-    // One frame: window events into input, the feed (if any), the world's step, then drawing.
-    // False once the window has been closed.
+    // One frame: the world's step, whose phases (World::step) take the window's events into
+    // input, then the feed (if any), and end with drawing. False once the window has been
+    // closed.
     bool frame(float dt);
 
     // Input that comes from elsewhere than the window: the autoplay and replays. The feed runs
@@ -107,6 +109,10 @@ public:
     }
 
 private:
+    class WindowFrame;
+    // The window's part of the frame: its events and the feed, and at the end the drawing.
+    bool gatherWindowInput();
+    void draw();
     void logSinceStart(const std::string& what, std::chrono::steady_clock::time_point at) const;
 
     RuntimeOptions options_;
@@ -116,6 +122,8 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<InputFrame> inputFrame_;
+    std::unique_ptr<WindowFrame> windowFrame_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<NavigationSystem> navigation_;
     std::unique_ptr<PhysicsNavSource> navSource_;

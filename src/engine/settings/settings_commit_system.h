@@ -9,6 +9,7 @@ namespace engine {
 // store is provided to world.services().
 class SettingsCommitSystem final : public System {
 public:
+    SystemPlace place() const override { return SystemPlace::Settings; }
     explicit SettingsCommitSystem(SettingsStore& store) : store_(store) {}
     void endFrame(World& /*world*/) override { store_.commit(); }
 

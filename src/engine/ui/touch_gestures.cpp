@@ -15,6 +15,7 @@ namespace engine {
 void TouchGestures::attach(World& world) {
     world_ = &world;
     world.services().provide<TouchGestures>(this);
+    world.addSystem(this);
 }
 
 TouchGestures::~TouchGestures() {
@@ -27,6 +28,7 @@ void TouchGestures::detach(World& world) {
     if (world.services().get<TouchGestures>() == this) {
         world.services().remove<TouchGestures>();
     }
+    world.removeSystem(this);
     fingers_.clear();
     world_ = nullptr;
 }

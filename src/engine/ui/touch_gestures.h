@@ -12,11 +12,12 @@
 //   physics ray from the main camera through the finger hits first (triggers included), or
 //   nullptr; it is valid during the call only. Notifications arrive before the frame's update.
 //
-//   The runtime calls update() once a frame, after VirtualControls::update has claimed the
-//   pointers that landed on controls.
+//   update() runs once a frame in the controls phase, after VirtualControls::update has claimed
+//   the pointers that landed on controls.
 
 #include "engine/core/layer_mask.h"
 #include "engine/core/math.h"
+#include "engine/core/system.h"
 #include "engine/ui/virtual_signal.h"
 
 #include <cstdint>
@@ -34,18 +35,20 @@ struct TouchEvent {
     GameObject* pickedObject = nullptr;
 };
 
-class TouchGestures {
+class TouchGestures : public System {
 public:
     using Listener = Signal<TouchEvent>::Listener;
 
     TouchGestures() = default;
     TouchGestures(const TouchGestures&) = delete;
     TouchGestures& operator=(const TouchGestures&) = delete;
-    ~TouchGestures();
+    ~TouchGestures() override;
 
     void attach(World& world);
     void detach(World& world);
     void update();
+    SystemPlace place() const override { return SystemPlace::Touches; }
+    void updateControls(World& /*world*/, float /*dt*/) override { update(); }
 
     [[nodiscard]] Connection onTouchStart(Listener l) { return start_.connect(std::move(l)); }
     [[nodiscard]] Connection onTouchDown(Listener l) { return down_.connect(std::move(l)); }

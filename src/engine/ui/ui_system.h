@@ -30,7 +30,7 @@ struct UiHit {
 //    the Selectable under them; a press and release on the same Button clicks it (its wired
 //    operations run then). Non-interactable ones take the pointer but do nothing, and so do
 //    pointers already claimed by an on-screen control.
-//  - drawing pass (drawGui, after the world's step, when the application draws): layout for the
+//  - drawing pass (drawGui, in the frame's draw phase, when the runtime draws): layout for the
 //    current screen size, the canvases into the render system's overlay, then the behaviours'
 //    onGui on top. Headless runs lay out and hit-test the same way (on demand) and draw nothing.
 // The layout is built when first needed in a frame and dropped at the end of it.
@@ -38,6 +38,7 @@ struct UiHit {
 // world.services().get<UiSystem>() or UiSystem::of(world).
 class UiSystem : public System {
 public:
+    SystemPlace place() const override { return SystemPlace::Ui; }
     UiSystem();
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;

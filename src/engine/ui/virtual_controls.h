@@ -24,7 +24,7 @@
 //   Unknown names log once and read false / 0; a known control that is hidden reads the same
 //   without a log line.
 //
-//   The runtime calls update(dt) once a frame after input and before the world's step; pointers
+//   update(dt) runs once a frame in the controls phase, after input and before the clock; pointers
 //   a control takes are claimed (Input::claimPointer) so touch gestures skip them. A press that
 //   starts on a UI Selectable (a Button over a stick's area) is left to the UI.
 
@@ -54,9 +54,10 @@ struct JoystickMotion {
     VirtualJoystick* joystick = nullptr;
 };
 
-// Joins the world's systems only to hear of scene changes.
+// Takes the frame's pointers and keys in the controls phase, before the touches and the update.
 class VirtualControls : public System {
 public:
+    SystemPlace place() const override { return SystemPlace::Controls; }
     using Listener = Signal<JoystickMotion>::Listener;
 
     VirtualControls() = default;
@@ -71,6 +72,7 @@ public:
 
     // Pointers onto controls, keys and sticks into axes and buttons, notifications, actions.
     void update(float dt);
+    void updateControls(World& /*world*/, float dt) override { update(dt); }
     // A new scene does not hear that the old scene's sticks went away.
     void sceneLoaded(World& world) override;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_frame.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
@@ -15,12 +16,14 @@ class UiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         world.services().provide<Input>(&input);
+        world.addSystem(&inputFrame);
         ui.attach(world);
         setScreen({1920.0f, 1080.0f});
     }
     void TearDown() override {
         world.unloadScene();
         ui.detach(world);
+        world.removeSystem(&inputFrame);
     }
     void setScreen(const Vec2& size) {
         ui.setScreenSize(size);
@@ -57,11 +60,11 @@ protected:
         return b;
     }
 
-    // One frame; `events` feeds input as the window would before the world's step.
+    // One frame; `events` feeds input as the window would, once the frame's input has begun.
     template <class F> void frame(F&& events) {
-        input.beginFrame(kDt);
-        events();
+        inputFrame.setFeed([&](Input&) { events(); });
         world.step(kDt);
+        inputFrame.setFeed(nullptr);
     }
     void frame() {
         frame([] {});
@@ -93,6 +96,7 @@ protected:
     static constexpr float kDt = 1.0f / 60.0f;
     World world;
     Input input;
+    InputFrame inputFrame{input};
     UiSystem ui;
 };
 

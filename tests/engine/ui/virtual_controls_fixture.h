@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_frame.h"
 #include "engine/physics/physics_system.h"
 #include "engine/ui/touch_gestures.h"
 #include "engine/ui/virtual_controls.h"
@@ -14,11 +15,12 @@ namespace prowl_test {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-// A world with input, physics, on-screen controls and touches, stepped as the runtime does:
-// controls, touches, then the world; synthetic input given between frames lands in the next.
+// A world with input, physics, on-screen controls and touches; input begins between frames, so
+// synthetic input given between frames lands in the next.
 // The screen is 1920 x 1080, so one layout unit is one pixel unless a test resizes it.
 struct ControlsScene : testing::Test {
     engine::Input input;
+    engine::InputFrame inputFrame{input, engine::InputFrame::Timing::BetweenFrames};
     engine::PhysicsSystem physics;
     engine::VirtualControls controls;
     engine::TouchGestures touches;
@@ -27,6 +29,7 @@ struct ControlsScene : testing::Test {
     ControlsScene() {
         input.setScreenSize(1920, 1080);
         world.services().provide<engine::Input>(&input);
+        world.addSystem(&inputFrame);
         physics.attach(world);
         controls.attach(world);
         touches.attach(world);
@@ -36,14 +39,10 @@ struct ControlsScene : testing::Test {
         touches.detach(world);
         controls.detach(world);
         physics.detach(world);
+        world.removeSystem(&inputFrame);
     }
 
-    void frame(float dt = kFrame) {
-        controls.update(dt);
-        touches.update();
-        world.step(dt);
-        input.beginFrame(dt);
-    }
+    void frame(float dt = kFrame) { world.step(dt); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             frame();

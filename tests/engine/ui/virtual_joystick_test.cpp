@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/input/input_frame.h"
 #include "engine/physics/character_mover.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
@@ -273,13 +274,14 @@ TEST(JoystickService, ControlsShownBeforeTheServiceArrivesAreTakenWhenItAttaches
     VirtualControls controls;
     controls.attach(world);
     EXPECT_EQ(controls.joystick("Move"), &s);
-    input.beginFrame(prowl_test::kFrame);
+    InputFrame inputFrame{input};
+    world.addSystem(&inputFrame);
     input.pressKey("Up");
     for (int i = 0; i < 20; ++i) {
-        input.beginFrame(prowl_test::kFrame);
-        controls.update(prowl_test::kFrame);
+        world.step(prowl_test::kFrame);
     }
     EXPECT_GT(s.axisY(), 0.5f);
+    world.removeSystem(&inputFrame);
 }
 
 TEST_F(Joystick, ListenersMayLeaveWhileBeingCalled) {

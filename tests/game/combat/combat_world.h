@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_frame.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/primitive_colliders.h"
@@ -29,6 +30,7 @@ struct CombatWorld {
     std::unique_ptr<engine::PhysicsSystem> physics;
     engine::World world;
     engine::Input input;
+    engine::InputFrame inputFrame{input};
     engine::MemorySettingsStore settings;
     float dt = 0.02f;
 
@@ -40,6 +42,7 @@ struct CombatWorld {
             ground.transform().setPosition({0, -0.5f, 0});
             ground.addComponent<engine::BoxCollider>().setSize({400, 1, 400});
         }
+        world.addSystem(&inputFrame);
         world.services().provide<engine::Input>(&input);
         world.services().provide<engine::SettingsStore>(&settings);
         content.provideTo(world);
@@ -51,6 +54,7 @@ struct CombatWorld {
         if (physics) {
             physics->detach(world);
         }
+        world.removeSystem(&inputFrame);
     }
 
     // A template made here: {"components": [...], "children": [...]}.
@@ -85,10 +89,9 @@ struct CombatWorld {
         return o;
     }
 
-    void frame() {
-        input.beginFrame(dt);
-        world.step(dt);
-    }
+    // Input begins with the frame, as in the runtime: a key pressed between frames is held in
+    // the next one, not pressed in it.
+    void frame() { world.step(dt); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             frame();

@@ -33,17 +33,16 @@ struct Arena : testing::Test {
     World& world() { return runtime->world(); }
     GameObject& cat() { return *world().find("SnowLeopard"); }
     void seconds(double s, const char* key = nullptr) {
+        if (key) {
+            runtime->setInputFeed([key](Input& input) { input.pressKey(key); });
+        }
         for (int i = 0; i < static_cast<int>(s / kFrame + 0.5); ++i) {
-            auto& input = runtime->input();
-            input.beginFrame(kFrame);
+            runtime->frame(kFrame);
             if (key) {
-                input.pressKey(key);
-            }
-            world().step(kFrame);
-            if (key) {
-                input.releaseKey(key);
+                runtime->input().releaseKey(key);
             }
         }
+        runtime->setInputFeed(nullptr);
     }
     GameObject* nearest(const std::string& name) {
         GameObject* best = nullptr;

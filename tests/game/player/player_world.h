@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_frame.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/primitive_colliders.h"
@@ -22,12 +23,14 @@ struct PlayerWorld {
     engine::PhysicsSystem physics;
     engine::World world;
     engine::Input input;
+    engine::InputFrame inputFrame{input, engine::InputFrame::Timing::BetweenFrames};
     engine::MemorySettingsStore settings;
     engine::VirtualControls controls;
     engine::TouchGestures touches;
 
     PlayerWorld() {
         content.provideTo(world);
+        world.addSystem(&inputFrame);
         physics.attach(world);
         controls.attach(world);
         touches.attach(world);
@@ -39,6 +42,7 @@ struct PlayerWorld {
         touches.detach(world);
         controls.detach(world);
         physics.detach(world);
+        world.removeSystem(&inputFrame);
     }
 
     engine::GameObject& box(const std::string& name, engine::Vec3 at, engine::Vec3 size,
@@ -59,14 +63,9 @@ struct PlayerWorld {
         return o;
     }
 
-    // One frame of one physics step; then this frame's input flags are cleared, so what a test
-    // presses between two frames counts for the next one.
-    void frame() {
-        controls.update(world.time().fixedDeltaTime);
-        touches.update();
-        world.step(world.time().fixedDeltaTime);
-        input.beginFrame(world.time().fixedDeltaTime);
-    }
+    // One frame of one physics step; input begins between frames, so what a test presses
+    // between two frames counts for the next one.
+    void frame() { world.step(world.time().fixedDeltaTime); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             frame();

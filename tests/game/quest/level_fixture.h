@@ -149,11 +149,10 @@ struct Level {
     void frame() { runtime->frame(kFrame); }
     // One frame in which the key named goes down.
     void frameWithKey(std::string_view key) {
-        auto& input = runtime->input();
-        input.beginFrame(kFrame);
-        input.pressKey(key);
-        world().step(kFrame);
-        input.releaseKey(key);
+        runtime->setInputFeed([key](engine::Input& input) { input.pressKey(key); });
+        frame();
+        runtime->setInputFeed(nullptr);
+        runtime->input().releaseKey(key);
     }
     // Text of the first UI text at or under an object.
     std::string text(std::string_view path) {
