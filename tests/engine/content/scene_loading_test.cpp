@@ -1,4 +1,5 @@
 #include "engine/content/build_order.h"
+#include "engine/content/content_folder_fixture.h"
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/content_checks.h"
@@ -49,16 +50,10 @@ PROWL_COMPONENT(Stats) {
         .field("rewards", &Stats::rewards);
 }
 
-class SceneLoadingTest : public ::testing::Test {
+class SceneLoadingTest : public ContentFolderFixture {
 protected:
     void SetUp() override {
-        root =
-            std::filesystem::temp_directory_path() /
-            ("prowl-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "scenes");
-        std::filesystem::create_directories(root / "templates");
+        ContentFolderFixture::SetUp();
         write("templates/Deer.json", R"({"tag": "Enemy", "components": [{"type": "Stats",
             "health": 30, "buddy": "."}], "children": [{"name": "head"}]})");
         write("templates/DeerBody.json", R"({"components": [{"type": "Stats", "health": 0}]})");
@@ -74,22 +69,8 @@ protected:
           ]})");
         write("scenes/Menu.json", R"({"objects": [{"name": "title"}]})");
         write("build_order.json", R"({"scenes": ["Menu", "Intro"]})");
-        library = std::make_unique<ContentLibrary>(root);
-        world.services().provide<ObjectFactory>(library.get());
-        scenes = std::make_unique<SceneManager>(world, *library);
+        open();
     }
-    void TearDown() override {
-        scenes.reset();
-        std::filesystem::remove_all(root);
-    }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(root / rel) << text;
-    }
-
-    std::filesystem::path root;
-    World world;
-    std::unique_ptr<ContentLibrary> library;
-    std::unique_ptr<SceneManager> scenes;
 };
 
 TEST_F(SceneLoadingTest, BuildsObjectsFieldsAndReferences) {

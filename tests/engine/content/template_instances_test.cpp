@@ -1,5 +1,6 @@
 // Objects made from templates and changed where they are placed: edits of objects inside the
 // template, removed and added children, and one entry standing for several variants.
+#include "engine/content/content_folder_fixture.h"
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
@@ -37,16 +38,10 @@ std::vector<std::string> childNames(const GameObject& o) {
     return names;
 }
 
-class TemplateInstancesTest : public ::testing::Test {
+class TemplateInstancesTest : public ContentFolderFixture {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("prowl-instances-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "scenes");
-        std::filesystem::create_directories(root / "templates");
+        ContentFolderFixture::SetUp();
         // A cat whose camera sits on a rig, with a marker and a shadow.
         write("templates/Cat.json", R"({"components": [{"type": "Gauge", "value": 5,
             "target": "rig/cam"}], "children": [
@@ -59,27 +54,13 @@ protected:
             "components": [{"type": "Badge", "text": "menu"}],
             "edit": {"rig/cam": {"components": [{"type": "Gauge", "level": 3}]}}})");
         write("scenes/Menu.json", R"({"objects": [{"name": "title"}]})");
-        library = std::make_unique<ContentLibrary>(root);
-        world.services().provide<ObjectFactory>(library.get());
-        scenes = std::make_unique<SceneManager>(world, *library);
-    }
-    void TearDown() override {
-        scenes.reset();
-        std::filesystem::remove_all(root);
-    }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(root / rel) << text;
+        open();
     }
     Gauge& gaugeAt(std::string_view path) {
         GameObject* o = world.findByPath(path);
         EXPECT_NE(o, nullptr) << path;
         return *o->getComponent<Gauge>();
     }
-
-    std::filesystem::path root;
-    World world;
-    std::unique_ptr<ContentLibrary> library;
-    std::unique_ptr<SceneManager> scenes;
 };
 
 TEST_F(TemplateInstancesTest, EditsRemovalsAndAddedChildrenChangeOnlyThatInstance) {
