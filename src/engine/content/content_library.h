@@ -68,7 +68,8 @@ private:
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const Template>> templates_;
-    std::vector<std::string> loadingTemplates_; // to refuse a template that contains itself
+    std::vector<std::string> loadingTemplates_;    // to refuse a template that contains itself
+    std::vector<std::string>* checking_ = nullptr; // where checkAll collects non-fatal faults
 };
 
 } // namespace engine

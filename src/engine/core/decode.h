@@ -156,6 +156,14 @@ public:
         return *this;
     }
 
+    std::vector<std::string> fieldNames() const {
+        std::vector<std::string> out;
+        for (const auto& f : fields_) {
+            out.push_back(f.name);
+        }
+        return out;
+    }
+
     void read(const nlohmann::json& j, T& out, LoadContext& ctx) const {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const Field* f = nullptr;

@@ -2,11 +2,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/decode.h"
+#include "engine/core/field_text.h"
 #include "engine/core/value.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -18,6 +20,22 @@ namespace engine {
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+
+    // What scene authors see in `prowl --list-components`; empty where a field is read through a
+    // function of its own.
+    std::string typeName;
+    std::function<std::string(const Component&)> valueText;
+    std::vector<std::string> enumValues; // in index order
+    std::string help;
+
+    // Numbers outside are reported by the content check. With `clampOnLoad` the loader also pulls
+    // them in (with a log line): for values that would crash or hang the game.
+    std::optional<double> min, max;
+    bool clampOnLoad = false;
+    std::function<bool(Component&, double lo, double hi)> clamp; // true when it moved a value
+
+    // What the value names ("clip", "texture"), looked up by the content check in NameChecks.
+    std::string nameKind;
 };
 
 struct OperationInfo {
@@ -39,6 +57,28 @@ struct TypeInfo {
 };
 
 template <class T> class TypeBuilder;
+
+namespace detail {
+// Pulls a number, or each number of a list, into [lo, hi]; true when one moved.
+template <class M> bool clampValue(M& v, double lo, double hi) {
+    if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+        const double d = static_cast<double>(v);
+        if (d < lo || d > hi) {
+            v = static_cast<M>(d < lo ? lo : hi);
+            return true;
+        }
+        return false;
+    } else if constexpr (IsVector<M>::value || IsArray<M>::value) {
+        bool moved = false;
+        for (auto& e : v) {
+            moved = clampValue(e, lo, hi) || moved;
+        }
+        return moved;
+    } else {
+        return false;
+    }
+}
+} // namespace detail
 
 // Maps component type names to their factories, fields and operations.
 class ComponentRegistry {
@@ -79,20 +119,56 @@ public:
     // A member of T or of one of its bases.
     template <class M, class Owner> TypeBuilder& field(std::string name, M Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>);
-        info_.fields.push_back(
-            {std::move(name), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                 decode(j, static_cast<T&>(c).*member, ctx);
-             }});
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            decode(j, static_cast<T&>(c).*member, ctx);
+        };
+        f.typeName = fieldTypeName<M>();
+        f.valueText = [member](const Component& c) {
+            return fieldValueText(static_cast<const T&>(c).*member);
+        };
+        f.enumValues = enumValueNames<M>();
+        f.clamp = [member](Component& c, double lo, double hi) {
+            return detail::clampValue(static_cast<T&>(c).*member, lo, hi);
+        };
+        info_.fields.push_back(std::move(f));
         return *this;
     }
 
     // A field read through a function, for values that need work when set.
     TypeBuilder& property(std::string name,
                           std::function<void(T&, const nlohmann::json&, LoadContext&)> read) {
-        info_.fields.push_back(
-            {std::move(name), [read](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                 read(static_cast<T&>(c), j, ctx);
-             }});
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [read](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            read(static_cast<T&>(c), j, ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The rest describe the field added last: its allowed numbers, what it is for, what it names.
+    TypeBuilder& range(double lo, double hi) {
+        last().min = lo;
+        last().max = hi;
+        return *this;
+    }
+    TypeBuilder& atLeast(double lo) {
+        last().min = lo;
+        return *this;
+    }
+    // Out-of-range values would crash or hang the game: the loader clamps them.
+    TypeBuilder& clampOnLoad() {
+        last().clampOnLoad = true;
+        return *this;
+    }
+    TypeBuilder& help(std::string text) {
+        last().help = std::move(text);
+        return *this;
+    }
+    TypeBuilder& names(std::string kind) {
+        last().nameKind = std::move(kind);
         return *this;
     }
 
@@ -117,6 +193,7 @@ public:
     }
 
 private:
+    FieldInfo& last() { return info_.fields.back(); }
     TypeInfo& info_;
 };
 

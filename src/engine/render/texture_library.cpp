@@ -58,6 +58,10 @@ std::optional<Painter> painterFor(std::string_view name) {
 
 } // namespace
 
+bool TextureLibrary::paints(std::string_view name) {
+    return name.empty() || name == "white" || painterFor(name).has_value();
+}
+
 void TextureLibrary::setRenderer(Renderer* renderer) {
     if (renderer == renderer_) {
         return;

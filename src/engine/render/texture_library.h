@@ -19,6 +19,9 @@ namespace engine {
 //   your own                    anything given to define() (font atlas, icons)
 class TextureLibrary {
 public:
+    // Whether get() can make a texture of this name without define(); "" and "white" count.
+    static bool paints(std::string_view name);
+
     void setRenderer(Renderer* renderer);
 
     // The GPU texture for a name; 0 (plain white) when headless or unknown (logged once).
