@@ -236,6 +236,7 @@ PROWL_COMPONENT(Animation) {
                       decode(j, v, ctx);
                       a.setClip(std::move(v));
                   })
+        .names("clip")
         .property("playAutomatically",
                   [](Animation& a, const nlohmann::json& j, LoadContext& ctx) {
                       bool v = true;

@@ -64,6 +64,27 @@ void collectAnimations(GameObject& object, std::vector<Animation*>& out) {
     }
 }
 
+// Whether an Animation will play `clip`, read from its clip set and list the way it loads them
+// (a "set:Clip" entry plays as "Clip"), without binding clips to parts that may not exist yet.
+bool offersClip(const Animation& a, std::string_view clip) {
+    ClipLibrary& library = ClipLibrary::shared();
+    if (a.clipNames().empty()) {
+        auto set = a.clipSet().empty() ? nullptr : library.get(a.clipSet());
+        return set && set->find(clip);
+    }
+    for (const std::string& entry : a.clipNames()) {
+        const auto colon = entry.find(':');
+        const std::string name = colon == std::string::npos ? entry : entry.substr(colon + 1);
+        if (name == clip) {
+            const std::string setName =
+                colon == std::string::npos ? a.clipSet() : entry.substr(0, colon);
+            auto set = setName.empty() ? nullptr : library.get(setName);
+            return set && set->find(clip);
+        }
+    }
+    return false;
+}
+
 // A clip name in a field plays on the model of the object holding it: an Animation on it or
 // below; failing that, anywhere in the object's whole hierarchy (a script on a sibling).
 std::string checkClipName(std::string_view clip, GameObject& holder) {
@@ -77,11 +98,9 @@ std::string checkClipName(std::string_view clip, GameObject& holder) {
                "' to play it";
     }
     std::string sets;
-    for (Animation* a : animations) {
-        for (const auto& state : a->states()) {
-            if (state->name() == clip) {
-                return {};
-            }
+    for (const Animation* a : animations) {
+        if (offersClip(*a, clip)) {
+            return {};
         }
         const std::string set = a->clipSet().empty() ? "no clip set" : "'" + a->clipSet() + "'";
         if (sets.find(set) == std::string::npos) {

@@ -12,8 +12,11 @@ namespace engine {
 
 PROWL_COMPONENT(LocomotionClips) {
     t.field("idle", &LocomotionClips::idle_)
+        .names("clip")
         .field("walk", &LocomotionClips::walk_)
+        .names("clip")
         .field("run", &LocomotionClips::run_)
+        .names("clip")
         .field("walkSpeed", &LocomotionClips::walkSpeed_)
         .field("runSpeed", &LocomotionClips::runSpeed_)
         .field("walkPace", &LocomotionClips::walkPace_)

@@ -138,6 +138,7 @@ PROWL_COMPONENT(RectTransform) {
 
 PROWL_COMPONENT(Image) {
     t.field("sprite", &Image::sprite)
+        .names("texture")
         .field("colour", &Image::colour)
         .field("fillMethod", &Image::fillMethod)
         .field("fillAmount", &Image::fillAmount)

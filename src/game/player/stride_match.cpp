@@ -43,7 +43,9 @@ void StrideMatch::update() {
 
 PROWL_COMPONENT(StrideMatch) {
     t.field("walkClip", &StrideMatch::walkClip)
+        .names("clip")
         .field("runClip", &StrideMatch::runClip)
+        .names("clip")
         .field("walkNaturalSpeed", &StrideMatch::walkNaturalSpeed)
         .field("runNaturalSpeed", &StrideMatch::runNaturalSpeed)
         .field("minClipSpeed", &StrideMatch::minClipSpeed)
