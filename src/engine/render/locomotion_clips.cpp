@@ -18,7 +18,9 @@ PROWL_COMPONENT(LocomotionClips) {
         .field("run", &LocomotionClips::run_)
         .names("clip")
         .field("walkSpeed", &LocomotionClips::walkSpeed_)
+        .atLeast(0)
         .field("runSpeed", &LocomotionClips::runSpeed_)
+        .atLeast(0)
         .field("walkPace", &LocomotionClips::walkPace_)
         .field("runPace", &LocomotionClips::runPace_)
         .field("fade", &LocomotionClips::fade_);

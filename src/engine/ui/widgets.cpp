@@ -138,10 +138,13 @@ PROWL_COMPONENT(RectTransform) {
 
 PROWL_COMPONENT(Image) {
     t.field("sprite", &Image::sprite)
+        .help("Texture name: \"icon:circle\", \"skin:<model>:<skin>\"; empty draws plain colour.")
         .names("texture")
         .field("colour", &Image::colour)
         .field("fillMethod", &Image::fillMethod)
         .field("fillAmount", &Image::fillAmount)
+        .range(0, 1)
+        .help("Share of the image drawn, for bars and dials.")
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("raycastTarget", &Image::raycastTarget);
@@ -150,6 +153,8 @@ PROWL_COMPONENT(Image) {
 PROWL_COMPONENT(Text) {
     t.field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
+        .atLeast(1)
+        .help("Height of a line in reference pixels.")
         .field("colour", &Text::colour)
         .field("alignment", &Text::alignment)
         .field("bold", &Text::bold)

@@ -47,7 +47,11 @@ PROWL_COMPONENT(StrideMatch) {
         .field("runClip", &StrideMatch::runClip)
         .names("clip")
         .field("walkNaturalSpeed", &StrideMatch::walkNaturalSpeed)
+        .atLeast(0.01)
+        .help("Speed in m/s at which the walk clip plays at its own pace.")
         .field("runNaturalSpeed", &StrideMatch::runNaturalSpeed)
+        .atLeast(0.01)
+        .help("Speed in m/s at which the run clip plays at its own pace.")
         .field("minClipSpeed", &StrideMatch::minClipSpeed)
         .field("maxClipSpeed", &StrideMatch::maxClipSpeed);
 }
