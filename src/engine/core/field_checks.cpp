@@ -57,8 +57,11 @@ void checkRange(const FieldInfo& field, const nlohmann::json& value, Component& 
         return;
     }
     const std::string problem = outside->dump() + " is out of range: " + rangeText(field);
-    ctx.report(problem);
-    if (field.clampOnLoad && field.clamp && field.clamp(target, lo, hi)) {
+    if (!field.clampOnLoad || !field.clamp || !field.clamp(target, lo, hi)) {
+        ctx.report(problem);
+    } else if (ctx.checking()) {
+        ctx.report(problem + "; loading clamps it");
+    } else {
         log(ctx.where() + ": " + problem + "; clamped");
     }
 }
