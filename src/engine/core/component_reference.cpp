@@ -8,8 +8,9 @@ namespace engine {
 
 namespace {
 
-std::string fieldLine(const FieldInfo& f, const Component* sample) {
-    std::string line = "  " + f.name;
+std::string fieldLines(const FieldDescription& f, const std::string& value,
+                       const std::string& indent) {
+    std::string line = indent + f.name;
     if (!f.typeName.empty()) {
         line += ": " + f.typeName;
     }
@@ -20,10 +21,8 @@ std::string fieldLine(const FieldInfo& f, const Component* sample) {
         }
         line += " (" + values + ")";
     }
-    if (sample && f.valueText) {
-        if (std::string value = f.valueText(*sample); !value.empty()) {
-            line += " = " + value;
-        }
+    if (!value.empty()) {
+        line += " = " + value;
     }
     if (std::string range = rangeText(f); !range.empty()) {
         line += ", " + range;
@@ -31,10 +30,14 @@ std::string fieldLine(const FieldInfo& f, const Component* sample) {
     if (!f.nameKind.empty()) {
         line += ", names a " + f.nameKind;
     }
+    line += "\n";
     if (!f.help.empty()) {
-        line += "\n      " + f.help;
+        line += indent + "    " + f.help + "\n";
     }
-    return line + "\n";
+    for (const auto& part : f.parts) {
+        line += fieldLines(part, {}, indent + "  .");
+    }
+    return line;
 }
 
 } // namespace
@@ -57,7 +60,7 @@ std::string componentReference() {
         auto holder = scratch.createDetached(name);
         const Component* sample = type->create ? &holder->addComponent(type->create()) : nullptr;
         for (const auto& f : type->fields) {
-            out += fieldLine(f, sample);
+            out += fieldLines(f, sample && f.valueText ? f.valueText(*sample) : "", "  ");
         }
         if (!type->operations.empty()) {
             std::string ops;

@@ -45,28 +45,18 @@ std::string joined(const std::vector<std::string>& names) {
     return out;
 }
 
-void checkRange(const FieldInfo& field, const nlohmann::json& value, Component& target,
-                LoadContext& ctx) {
+// "<value> is out of range: at least 1", or empty.
+std::string rangeProblem(const FieldDescription& field, const nlohmann::json& value) {
     if (!field.min && !field.max) {
-        return;
+        return {};
     }
     const double lo = field.min.value_or(-std::numeric_limits<double>::infinity());
     const double hi = field.max.value_or(std::numeric_limits<double>::infinity());
     const nlohmann::json* outside = firstOutside(value, lo, hi);
-    if (!outside) {
-        return;
-    }
-    const std::string problem = outside->dump() + " is out of range: " + rangeText(field);
-    if (!field.clampOnLoad || !field.clamp || !field.clamp(target, lo, hi)) {
-        ctx.report(problem);
-    } else if (ctx.checking()) {
-        ctx.report(problem + "; loading clamps it");
-    } else {
-        log(ctx.where() + ": " + problem + "; clamped");
-    }
+    return outside ? outside->dump() + " is out of range: " + rangeText(field) : std::string();
 }
 
-void checkEnumIndex(const FieldInfo& field, const nlohmann::json& value, LoadContext& ctx) {
+void checkEnumIndex(const FieldDescription& field, const nlohmann::json& value, LoadContext& ctx) {
     if (field.enumValues.empty() || !value.is_number_integer()) {
         return;
     }
@@ -77,7 +67,7 @@ void checkEnumIndex(const FieldInfo& field, const nlohmann::json& value, LoadCon
     }
 }
 
-void deferNameChecks(const FieldInfo& field, const nlohmann::json& value, Component& target,
+void deferNameChecks(const FieldDescription& field, const nlohmann::json& value, GameObject& holder,
                      LoadContext& ctx) {
     if (field.nameKind.empty()) {
         return;
@@ -88,22 +78,58 @@ void deferNameChecks(const FieldInfo& field, const nlohmann::json& value, Compon
         if (name.empty()) {
             continue;
         }
-        ctx.defer([kind = field.nameKind, name = std::move(name),
-                   holder = &target.gameObject()](LoadContext& c) {
+        ctx.defer([kind = field.nameKind, name = std::move(name), &holder](LoadContext& c) {
             const NameChecks::Check* check = NameChecks::instance().find(kind);
             if (!check) {
                 return;
             }
-            if (std::string problem = (*check)(name, *holder); !problem.empty()) {
+            if (std::string problem = (*check)(name, holder); !problem.empty()) {
                 c.report(problem);
             }
         });
     }
 }
 
+void checkValue(const FieldDescription& field, const nlohmann::json& value, GameObject& holder,
+                LoadContext& ctx);
+
+// The fields of a record, or of each record of a list.
+void checkParts(const FieldDescription& field, const nlohmann::json& value, GameObject& holder,
+                LoadContext& ctx) {
+    if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            LoadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+            checkParts(field, value[i], holder, ctx);
+        }
+        return;
+    }
+    if (!value.is_object()) {
+        return;
+    }
+    for (const FieldDescription& part : field.parts) {
+        if (auto it = value.find(part.name); it != value.end()) {
+            LoadContext::FieldScope scope(ctx, part.name);
+            if (std::string problem = rangeProblem(part, *it); !problem.empty()) {
+                ctx.report(problem);
+            }
+            checkValue(part, *it, holder, ctx);
+        }
+    }
+}
+
+// What only the content check looks at: enum indexes, names and the fields of records.
+void checkValue(const FieldDescription& field, const nlohmann::json& value, GameObject& holder,
+                LoadContext& ctx) {
+    checkEnumIndex(field, value, ctx);
+    deferNameChecks(field, value, holder, ctx);
+    if (!field.parts.empty()) {
+        checkParts(field, value, holder, ctx);
+    }
+}
+
 } // namespace
 
-std::string rangeText(const FieldInfo& field) {
+std::string rangeText(const FieldDescription& field) {
     if (field.min && field.max) {
         return "[" + numberText(*field.min) + ", " + numberText(*field.max) + "]";
     }
@@ -118,10 +144,19 @@ std::string rangeText(const FieldInfo& field) {
 
 void checkLoadedField(const FieldInfo& field, const nlohmann::json& value, Component& target,
                       LoadContext& ctx) {
-    checkRange(field, value, target, ctx);
+    if (std::string problem = rangeProblem(field, value); !problem.empty()) {
+        const double lo = field.min.value_or(-std::numeric_limits<double>::infinity());
+        const double hi = field.max.value_or(std::numeric_limits<double>::infinity());
+        if (!field.clampOnLoad || !field.clamp || !field.clamp(target, lo, hi)) {
+            ctx.report(problem);
+        } else if (ctx.checking()) {
+            ctx.report(problem + "; loading clamps it");
+        } else {
+            log(ctx.where() + ": " + problem + "; clamped");
+        }
+    }
     if (ctx.checking()) {
-        checkEnumIndex(field, value, ctx);
-        deferNameChecks(field, value, target, ctx);
+        checkValue(field, value, target.gameObject(), ctx);
     }
 }
 

@@ -15,6 +15,6 @@ void checkLoadedField(const FieldInfo& field, const nlohmann::json& value, Compo
                       LoadContext& ctx);
 
 // "[0.01, 100]", "at least 1"; empty without bounds.
-std::string rangeText(const FieldInfo& field);
+std::string rangeText(const FieldDescription& field);
 
 } // namespace engine

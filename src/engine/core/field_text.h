@@ -60,16 +60,31 @@ template <class T> std::string fieldTypeName() {
     } else if constexpr (IsHandle<T>::value) {
         return "object path";
     } else if constexpr (IsRecord<T>) {
-        RecordBuilder<T> builder;
-        T::describe(builder);
-        std::string names;
-        for (const auto& n : builder.fieldNames()) {
-            names += (names.empty() ? "" : ", ") + n;
-        }
-        return "{" + names + "}";
+        return "record";
     } else {
         return "value";
     }
+}
+
+template <class M> std::vector<FieldDescription> recordParts() {
+    if constexpr (IsRecord<M>) {
+        RecordBuilder<M> builder;
+        M::describe(builder);
+        return builder.descriptions();
+    } else if constexpr (IsVector<M>::value || IsArray<M>::value) {
+        return recordParts<typename M::value_type>();
+    } else {
+        return {};
+    }
+}
+
+template <class M> FieldDescription describeField(std::string name) {
+    FieldDescription d;
+    d.name = std::move(name);
+    d.typeName = fieldTypeName<M>();
+    d.enumValues = enumValueNames<M>();
+    d.parts = recordParts<M>();
+    return d;
 }
 
 inline std::string numberText(double v) {

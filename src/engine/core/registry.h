@@ -17,25 +17,14 @@
 
 namespace engine {
 
-struct FieldInfo {
-    std::string name;
+struct FieldInfo : FieldDescription {
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
-
-    // What scene authors see in `prowl --list-components`; empty where a field is read through a
-    // function of its own.
-    std::string typeName;
+    // The value of a component as a scene file would write it; empty for fields read through a
+    // function of their own.
     std::function<std::string(const Component&)> valueText;
-    std::vector<std::string> enumValues; // in index order
-    std::string help;
-
-    // Numbers outside are reported by the content check. With `clampOnLoad` the loader also pulls
-    // them in (with a log line): for values that would crash or hang the game.
-    std::optional<double> min, max;
+    // Out-of-range values would crash or hang the game: the loader pulls them in, with a log line.
     bool clampOnLoad = false;
     std::function<bool(Component&, double lo, double hi)> clamp; // true when it moved a value
-
-    // What the value names ("clip", "texture"), looked up by the content check in NameChecks.
-    std::string nameKind;
 };
 
 struct OperationInfo {
@@ -112,7 +101,7 @@ template <class A> std::decay_t<A> argumentFrom(const Value& v) {
 }
 } // namespace detail
 
-template <class T> class TypeBuilder {
+template <class T> class TypeBuilder : public FieldRules<TypeBuilder<T>> {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
@@ -120,15 +109,13 @@ public:
     template <class M, class Owner> TypeBuilder& field(std::string name, M Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>);
         FieldInfo f;
-        f.name = std::move(name);
+        static_cast<FieldDescription&>(f) = describeField<M>(std::move(name));
         f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             decode(j, static_cast<T&>(c).*member, ctx);
         };
-        f.typeName = fieldTypeName<M>();
         f.valueText = [member](const Component& c) {
             return fieldValueText(static_cast<const T&>(c).*member);
         };
-        f.enumValues = enumValueNames<M>();
         f.clamp = [member](Component& c, double lo, double hi) {
             return detail::clampValue(static_cast<T&>(c).*member, lo, hi);
         };
@@ -148,29 +135,13 @@ public:
         return *this;
     }
 
-    // The rest describe the field added last: its allowed numbers, what it is for, what it names.
-    TypeBuilder& range(double lo, double hi) {
-        last().min = lo;
-        last().max = hi;
-        return *this;
-    }
-    TypeBuilder& atLeast(double lo) {
-        last().min = lo;
-        return *this;
-    }
-    // Out-of-range values would crash or hang the game: the loader clamps them.
+    // Besides range, atLeast, help and names (FieldRules), for the field added last:
+    // out-of-range values would crash or hang the game, so the loader clamps them.
     TypeBuilder& clampOnLoad() {
-        last().clampOnLoad = true;
+        info_.fields.back().clampOnLoad = true;
         return *this;
     }
-    TypeBuilder& help(std::string text) {
-        last().help = std::move(text);
-        return *this;
-    }
-    TypeBuilder& names(std::string kind) {
-        last().nameKind = std::move(kind);
-        return *this;
-    }
+    FieldDescription& lastDescription() { return info_.fields.back(); }
 
     template <class R, class... A> TypeBuilder& op(std::string name, R (T::*method)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take at most one argument");
@@ -193,7 +164,6 @@ public:
     }
 
 private:
-    FieldInfo& last() { return info_.fields.back(); }
     TypeInfo& info_;
 };
 

@@ -23,9 +23,14 @@ void StatusC::elem::describe(engine::RecordBuilder<elem>& r) {
 
 void StatusC::resist::describe(engine::RecordBuilder<resist>& r) {
     r.field("poisonResist", &resist::poisonResist)
+        .range(0, 100)
+        .help("Percent chance to shrug the effect off.")
         .field("silenceResist", &resist::silenceResist)
+        .range(0, 100)
         .field("webResist", &resist::webResist)
-        .field("stunResist", &resist::stunResist);
+        .range(0, 100)
+        .field("stunResist", &resist::stunResist)
+        .range(0, 100);
 }
 
 void StatusC::start() {

@@ -23,6 +23,17 @@ namespace herd {
 using namespace engine;
 
 struct Herd : Component {
+    struct Calf {
+        float weight = 5.0f;
+        std::string follows;
+        static void describe(RecordBuilder<Calf>& r) {
+            r.field("weight", &Calf::weight)
+                .atLeast(0)
+                .field("follows", &Calf::follows)
+                .names("herd leader");
+        }
+    };
+    std::vector<Calf> calves;
     float speed = 2.0f;
     std::vector<int> thresholds{10, 20};
     Mood mood = Mood::Calm;
@@ -40,7 +51,8 @@ PROWL_COMPONENT(Herd) {
         .field("leader", &Herd::leader)
         .names("herd leader")
         .field("size", &Herd::size)
-        .range(1, 50);
+        .range(1, 50)
+        .field("calves", &Herd::calves);
 }
 
 // Leaders are named after objects of the same hierarchy.
@@ -87,7 +99,7 @@ protected:
 
 TEST_F(FieldChecksTest, ValuesWithinTheirFieldsPass) {
     scene("Good", R"("speed": 0, "thresholds": [1, 5], "mood": "Fleeing", "leader": "Old",
-                     "size": 50)");
+                     "size": 50, "calves": [{"weight": 0, "follows": "Old"}])");
     EXPECT_EQ(library->checkAll(), std::vector<std::string>{});
 }
 
@@ -102,6 +114,9 @@ TEST_F(FieldChecksTest, ReportsEachFaultWithItsPlace) {
         {R"("thresholds": [4, 0])", "field 'thresholds': 0 is out of range: at least 1"},
         {R"("mood": 3)", "field 'mood': no value 3 (one of Calm, Wary, Fleeing)"},
         {R"("leader": "Young")", "field 'leader': no member 'Young'"},
+        {R"("calves": [{"weight": 1}, {"weight": -1}])",
+         "field 'calves[1].weight': -1 is out of range: at least 0"},
+        {R"("calves": [{"follows": "Young"}])", "field 'calves[0].follows': no member 'Young'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields);
