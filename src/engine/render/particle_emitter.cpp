@@ -1,6 +1,7 @@
 #include "engine/render/particle_emitter.h"
 
 #include "engine/core/log.h"
+#include "engine/core/name_checks.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/transform.h"
@@ -41,6 +42,8 @@ PROWL_COMPONENT(ParticleEmitter) {
                    decode(j, kind, ctx);
                    e.setKind(kind);
                })
+        .names("particle kind")
+        .help("Starting values for the rest: snow, sparks or dust.")
         .property("rate", tracked(&ParticleEmitter::rate_, kRate))
         .atLeast(0)
         .help("Particles emitted per second while playing.")
@@ -122,6 +125,20 @@ const KindDefaults kKinds[] = {
      true,
      false},
 };
+
+std::string checkKindName(std::string_view kind, GameObject&) {
+    std::string known;
+    for (const KindDefaults& candidate : kKinds) {
+        if (kind == candidate.name) {
+            return {};
+        }
+        known += (known.empty() ? "" : ", ") + std::string(candidate.name);
+    }
+    return "no particle kind '" + std::string(kind) + "' (" + known + ")";
+}
+
+[[maybe_unused]] const bool kindCheckRegistered =
+    (NameChecks::instance().add("particle kind", checkKindName), true);
 
 } // namespace
 
