@@ -456,6 +456,11 @@ std::vector<std::string> ContentLibrary::checkAll() {
     std::vector<std::string> problems;
     std::vector<std::string> reported; // faults that let the file load
     checking_ = &reported;
+    // Whatever escapes, later loads must not write into this call's list.
+    struct StopChecking {
+        std::vector<std::string>*& target;
+        ~StopChecking() { target = nullptr; }
+    } stop{checking_};
     World scratch;
     auto list = [](const std::filesystem::path& dir) {
         std::vector<std::string> names;
@@ -486,7 +491,6 @@ std::vector<std::string> ContentLibrary::checkAll() {
             problems.push_back(e.what());
         }
     }
-    checking_ = nullptr;
     // A template is built once for itself and once for every scene object made from it.
     std::set<std::string> seen;
     for (auto& r : reported) {

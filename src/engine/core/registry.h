@@ -141,6 +141,32 @@ public:
         info_.fields.back().clampOnLoad = true;
         return *this;
     }
+    // For a field read through a function: the type of its value in a file, for the reference
+    // and the checks of enum indexes and records.
+    template <class V> TypeBuilder& valueType() {
+        FieldInfo& f = info_.fields.back();
+        const FieldDescription typed = describeField<V>(f.name);
+        f.typeName = typed.typeName;
+        f.enumValues = typed.enumValues;
+        f.parts = typed.parts;
+        return *this;
+    }
+    // ...and, where T can tell, its current value (the default in the reference).
+    template <class R> TypeBuilder& getter(R (T::*get)() const) {
+        valueType<std::decay_t<R>>();
+        info_.fields.back().valueText = [get](const Component& c) {
+            return fieldValueText((static_cast<const T&>(c).*get)());
+        };
+        return *this;
+    }
+    template <class M, class Owner> TypeBuilder& shows(M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        valueType<M>();
+        info_.fields.back().valueText = [member](const Component& c) {
+            return fieldValueText(static_cast<const T&>(c).*member);
+        };
+        return *this;
+    }
     FieldDescription& lastDescription() { return info_.fields.back(); }
 
     template <class R, class... A> TypeBuilder& op(std::string name, R (T::*method)(A...)) {

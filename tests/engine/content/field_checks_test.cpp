@@ -39,6 +39,8 @@ struct Herd : Component {
     Mood mood = Mood::Calm;
     std::string leader;
     int size = 4;
+    Mood pace_ = Mood::Wary;
+    Mood pace() const { return pace_; }
 };
 PROWL_COMPONENT(Herd) {
     t.field("speed", &Herd::speed)
@@ -52,7 +54,10 @@ PROWL_COMPONENT(Herd) {
         .names("herd leader")
         .field("size", &Herd::size)
         .range(1, 50)
-        .field("calves", &Herd::calves);
+        .field("calves", &Herd::calves)
+        .property("pace", [](Herd& h, const nlohmann::json& j,
+                             LoadContext& ctx) { decode(j, h.pace_, ctx); })
+        .getter(&Herd::pace);
 }
 
 // Leaders are named after objects of the same hierarchy.
@@ -117,6 +122,7 @@ TEST_F(FieldChecksTest, ReportsEachFaultWithItsPlace) {
         {R"("calves": [{"weight": 1}, {"weight": -1}])",
          "field 'calves[1].weight': -1 is out of range: at least 0"},
         {R"("calves": [{"follows": "Young"}])", "field 'calves[0].follows': no member 'Young'"},
+        {R"("pace": -1)", "field 'pace': no value -1 (one of Calm, Wary, Fleeing)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields);
