@@ -6,6 +6,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
+#include "engine/runtime/content_folder.h"
 #include "engine/runtime/runtime.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_path.h"
@@ -217,13 +218,13 @@ int Application::run() {
 }
 
 int checkContent(const Options& options) {
-    engine::ContentLibrary library(contentRoot(options));
-    const auto problems = library.checkAll();
+    engine::ContentFolder content(contentRoot(options));
+    const auto problems = content.checkAll();
     for (const auto& problem : problems) {
         std::fprintf(stderr, "%s\n", problem.c_str());
     }
     if (problems.empty()) {
-        std::printf("content OK: %s\n", library.root().string().c_str());
+        std::printf("content OK: %s\n", content.root().string().c_str());
         return 0;
     }
     std::fprintf(stderr, "%zu content problem(s)\n", problems.size());

@@ -1,6 +1,7 @@
 #include "app/allocator.h"
 #include "app/application.h"
 #include "app/options.h"
+#include "engine/core/component_reference.h"
 
 #include <cstdio>
 #include <exception>
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::fputs(app::usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.listComponents) {
+        std::fputs(engine::componentReference().c_str(), stdout);
         return 0;
     }
     if (parsed.options.checkContent) {

@@ -68,6 +68,8 @@ std::string usage() {
            "  --content DIR         content folder: scenes, templates, models, clips and\n"
            "                        animators (default: the game's content/)\n"
            "  --check-content       validate every scene and template, then exit\n"
+           "  --list-components     print every component's fields (type, default, range,\n"
+           "                        help) and operations, then exit\n"
            "  --record FILE         record the session to FILE as it is played\n"
            "  --replay FILE         play a recording again (its seed, scene, screen, settings,\n"
            "                        frame times and input only; the save is not touched) and\n"
@@ -111,6 +113,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
+        } else if (a == "--list-components") {
+            o.listComponents = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--scene") {

@@ -12,6 +12,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool checkContent = false;
+    bool listComponents = false;
     bool fullscreen = false;
     std::string scene = "MainMenu";
     bool sceneGiven = false;

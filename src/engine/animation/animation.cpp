@@ -228,24 +228,29 @@ PROWL_COMPONENT(Animation) {
                    decode(j, v, ctx);
                    a.setClipSet(std::move(v));
                })
+        .getter(&Animation::clipSet)
         .property("clips",
                   [](Animation& a, const nlohmann::json& j, LoadContext& ctx) {
                       std::vector<std::string> v;
                       decode(j, v, ctx);
                       a.setClipNames(std::move(v));
                   })
+        .getter(&Animation::clipNames)
         .property("clip",
                   [](Animation& a, const nlohmann::json& j, LoadContext& ctx) {
                       std::string v;
                       decode(j, v, ctx);
                       a.setClip(std::move(v));
                   })
+        .getter(&Animation::clip)
+        .names("clip")
         .property("playAutomatically",
                   [](Animation& a, const nlohmann::json& j, LoadContext& ctx) {
                       bool v = true;
                       decode(j, v, ctx);
                       a.setPlayAutomatically(v);
                   })
+        .getter(&Animation::playAutomatically)
         .property("wrapMode",
                   [](Animation& a, const nlohmann::json& j, LoadContext& ctx) {
                       WrapMode v = WrapMode::Default;
@@ -256,6 +261,7 @@ PROWL_COMPONENT(Animation) {
                       }
                       a.setWrapMode(v);
                   })
+        .getter(&Animation::wrapMode)
         .op("Play", &Animation::playClip)
         .op("CrossFade", &Animation::crossFadeClip)
         .op("Stop", &Animation::stopAll);

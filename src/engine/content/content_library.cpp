@@ -3,6 +3,7 @@
 #include "engine/content/entry_variants.h"
 #include "engine/core/content_checks.h"
 #include "engine/core/decode.h"
+#include "engine/core/field_checks.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_sections.h"
@@ -73,6 +74,7 @@ StagedScene ContentLibrary::stageScene(World& world, const std::string& name) {
 
     LoadContext ctx;
     ctx.file = staged.file;
+    ctx.problems = checking_;
     ctx.findTemplate = [this](std::string_view t) { return lookupTemplate(std::string(t)); };
     // Roots by name, made on the first reference: a scan per reference would be quadratic.
     std::unordered_multimap<std::string, GameObject*> roots;
@@ -426,6 +428,7 @@ void ContentLibrary::applyComponents(GameObject& object, const nlohmann::json& l
             if (fieldObserver_) {
                 fieldObserver_(*target, key, it.value(), ctx);
             }
+            checkLoadedField(*field, it.value(), *target, ctx);
         }
     }
     ctx.component.clear();
@@ -481,6 +484,7 @@ ContentLibrary::buildTemplate(World& world, const Template& tmpl, LoadContext& o
     std::vector<std::unique_ptr<GameObject>> objects;
     LoadContext ctx;
     ctx.file = tmpl.file;
+    ctx.problems = checking_;
     ctx.findTemplate = [this](std::string_view t) { return lookupTemplate(std::string(t)); };
     ctx.findObject = [&objects](std::string_view p) -> GameObject* {
         return objects.empty() ? nullptr : findBelow(*objects.front(), p);
@@ -563,8 +567,19 @@ GameObject* ContentLibrary::clone(World& world, GameObject& original, const Vec3
 }
 
 std::vector<std::string> ContentLibrary::checkAll() {
-    std::vector<std::string> problems;
     World scratch;
+    return checkAll(scratch);
+}
+
+std::vector<std::string> ContentLibrary::checkAll(World& scratch) {
+    std::vector<std::string> problems;
+    std::vector<std::string> reported; // faults that let the file load
+    checking_ = &reported;
+    // Whatever escapes, later loads must not write into this call's list.
+    struct StopChecking {
+        std::vector<std::string>*& target;
+        ~StopChecking() { target = nullptr; }
+    } stop{checking_};
     auto list = [](const std::filesystem::path& dir) {
         std::vector<std::string> names;
         if (std::filesystem::is_directory(dir)) {
@@ -586,11 +601,19 @@ std::vector<std::string> ContentLibrary::checkAll() {
     }
     for (const auto& name : list(root_ / "templates")) {
         LoadContext ctx;
+        ctx.problems = checking_;
         try {
             auto tmpl = loadTemplate(name, ctx);
             auto built = buildTemplate(scratch, *tmpl, ctx);
         } catch (const ContentError& e) {
             problems.push_back(e.what());
+        }
+    }
+    // A template is built once for itself and once for every scene object made from it.
+    std::set<std::string> seen;
+    for (auto& r : reported) {
+        if (seen.insert(r).second) {
+            problems.push_back(std::move(r));
         }
     }
     auto others = ContentChecks::instance().run(root_);

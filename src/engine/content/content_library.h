@@ -58,6 +58,8 @@ public:
 
     // Every scene and template under the root, built in a scratch world; one message per fault.
     std::vector<std::string> checkAll();
+    // The same, built in `scratch`: a world that offers the models and clips the checks look in.
+    std::vector<std::string> checkAll(World& scratch);
 
 private:
     std::shared_ptr<const nlohmann::json> readJson(const std::filesystem::path& path) const;
@@ -92,7 +94,8 @@ private:
     std::filesystem::path root_;
     FieldObserver fieldObserver_;
     std::map<std::string, std::shared_ptr<const Template>> templates_;
-    std::vector<std::string> loadingTemplates_; // to refuse a template that contains itself
+    std::vector<std::string> loadingTemplates_;    // to refuse a template that contains itself
+    std::vector<std::string>* checking_ = nullptr; // where checkAll collects non-fatal faults
 };
 
 } // namespace engine

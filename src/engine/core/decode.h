@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/field_description.h"
 #include "engine/core/handle.h"
 #include "engine/core/load_context.h"
 #include "engine/core/math.h"
@@ -137,8 +138,12 @@ template <class T> void decode(const nlohmann::json& j, T& out, LoadContext& ctx
         if (!j.is_object()) {
             ctx.fail("expected an object, got " + jsonKind(j));
         }
-        RecordBuilder<T> builder;
-        T::describe(builder);
+        // Described once: every item of a long list reads through the same fields.
+        static const RecordBuilder<T> builder = [] {
+            RecordBuilder<T> b;
+            T::describe(b);
+            return b;
+        }();
         builder.read(j, out, ctx);
     } else {
         static_assert(sizeof(T) == 0, "no content decoder for this field type");
@@ -146,21 +151,30 @@ template <class T> void decode(const nlohmann::json& j, T& out, LoadContext& ctx
 }
 
 // Fields of a nested record (a struct inside a component, lists of them).
-template <class T> class RecordBuilder {
+template <class T> class RecordBuilder : public FieldRules<RecordBuilder<T>> {
 public:
     template <class M> RecordBuilder& field(std::string name, M T::*member) {
-        fields_.push_back(
-            {std::move(name), [member](const nlohmann::json& j, T& rec, LoadContext& ctx) {
-                 decode(j, rec.*member, ctx);
-             }});
+        fields_.push_back({describeField<M>(std::move(name)),
+                           [member](const nlohmann::json& j, T& rec, LoadContext& ctx) {
+                               decode(j, rec.*member, ctx);
+                           }});
         return *this;
     }
+
+    std::vector<FieldDescription> descriptions() const {
+        std::vector<FieldDescription> out;
+        for (const auto& f : fields_) {
+            out.push_back(f.description);
+        }
+        return out;
+    }
+    FieldDescription& lastDescription() { return fields_.back().description; }
 
     void read(const nlohmann::json& j, T& out, LoadContext& ctx) const {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const Field* f = nullptr;
             for (const auto& candidate : fields_) {
-                if (candidate.name == it.key()) {
+                if (candidate.description.name == it.key()) {
                     f = &candidate;
                 }
             }
@@ -174,7 +188,7 @@ public:
 
 private:
     struct Field {
-        std::string name;
+        FieldDescription description;
         std::function<void(const nlohmann::json&, T&, LoadContext&)> read;
     };
     std::vector<Field> fields_;
@@ -196,3 +210,6 @@ void deferComponentReference(const nlohmann::json& j, Handle<C>& out, LoadContex
 }
 
 } // namespace engine
+
+// describeField, used by RecordBuilder above, is defined there; every user of a record needs it.
+#include "engine/core/field_text.h"

@@ -20,6 +20,12 @@ void LoadContext::fail(std::string_view message) const {
     throw ContentError(where() + ": " + std::string(message));
 }
 
+void LoadContext::report(std::string_view message) const {
+    if (problems) {
+        problems->push_back(where() + ": " + std::string(message));
+    }
+}
+
 void LoadContext::defer(std::function<void(LoadContext&)> fixup) {
     deferred_.push_back(Deferred{objectPath, component, field, std::move(fixup)});
 }

@@ -26,7 +26,14 @@ public:
     std::function<GameObject*(std::string_view path)> findObject;
     std::function<std::shared_ptr<const Template>(std::string_view name)> findTemplate;
 
+    // Set by the content check: faults the loader lets through (names, ranges) are collected
+    // here, one message each. Null while the game loads content.
+    std::vector<std::string>* problems = nullptr;
+
     [[noreturn]] void fail(std::string_view message) const;
+    // Notes a fault that does not stop the load; nothing unless checking.
+    void report(std::string_view message) const;
+    bool checking() const { return problems != nullptr; }
     std::string where() const;
 
     // Runs after the whole file is built; the context's location is restored for messages.

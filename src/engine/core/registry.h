@@ -2,11 +2,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/decode.h"
+#include "engine/core/field_text.h"
 #include "engine/core/value.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -15,9 +17,14 @@
 
 namespace engine {
 
-struct FieldInfo {
-    std::string name;
+struct FieldInfo : FieldDescription {
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+    // The value of a component as a scene file would write it; empty for fields read through a
+    // function of their own.
+    std::function<std::string(const Component&)> valueText;
+    // Out-of-range values would crash or hang the game: the loader pulls them in, with a log line.
+    bool clampOnLoad = false;
+    std::function<bool(Component&, double lo, double hi)> clamp; // true when it moved a value
 };
 
 struct OperationInfo {
@@ -39,6 +46,28 @@ struct TypeInfo {
 };
 
 template <class T> class TypeBuilder;
+
+namespace detail {
+// Pulls a number, or each number of a list, into [lo, hi]; true when one moved.
+template <class M> bool clampValue(M& v, double lo, double hi) {
+    if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+        const double d = static_cast<double>(v);
+        if (d < lo || d > hi) {
+            v = static_cast<M>(d < lo ? lo : hi);
+            return true;
+        }
+        return false;
+    } else if constexpr (IsVector<M>::value || IsArray<M>::value) {
+        bool moved = false;
+        for (auto& e : v) {
+            moved = clampValue(e, lo, hi) || moved;
+        }
+        return moved;
+    } else {
+        return false;
+    }
+}
+} // namespace detail
 
 // Maps component type names to their factories, fields and operations.
 class ComponentRegistry {
@@ -72,29 +101,73 @@ template <class A> std::decay_t<A> argumentFrom(const Value& v) {
 }
 } // namespace detail
 
-template <class T> class TypeBuilder {
+template <class T> class TypeBuilder : public FieldRules<TypeBuilder<T>> {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // A member of T or of one of its bases.
     template <class M, class Owner> TypeBuilder& field(std::string name, M Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>);
-        info_.fields.push_back(
-            {std::move(name), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                 decode(j, static_cast<T&>(c).*member, ctx);
-             }});
+        FieldInfo f;
+        static_cast<FieldDescription&>(f) = describeField<M>(std::move(name));
+        f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            decode(j, static_cast<T&>(c).*member, ctx);
+        };
+        f.valueText = [member](const Component& c) {
+            return fieldValueText(static_cast<const T&>(c).*member);
+        };
+        f.clamp = [member](Component& c, double lo, double hi) {
+            return detail::clampValue(static_cast<T&>(c).*member, lo, hi);
+        };
+        info_.fields.push_back(std::move(f));
         return *this;
     }
 
     // A field read through a function, for values that need work when set.
     TypeBuilder& property(std::string name,
                           std::function<void(T&, const nlohmann::json&, LoadContext&)> read) {
-        info_.fields.push_back(
-            {std::move(name), [read](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                 read(static_cast<T&>(c), j, ctx);
-             }});
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [read](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            read(static_cast<T&>(c), j, ctx);
+        };
+        info_.fields.push_back(std::move(f));
         return *this;
     }
+
+    // Besides range, atLeast, help and names (FieldRules), for the field added last:
+    // out-of-range values would crash or hang the game, so the loader clamps them.
+    TypeBuilder& clampOnLoad() {
+        info_.fields.back().clampOnLoad = true;
+        return *this;
+    }
+    // For a field read through a function: the type of its value in a file, for the reference
+    // and the checks of enum indexes and records.
+    template <class V> TypeBuilder& valueType() {
+        FieldInfo& f = info_.fields.back();
+        const FieldDescription typed = describeField<V>(f.name);
+        f.typeName = typed.typeName;
+        f.enumValues = typed.enumValues;
+        f.parts = typed.parts;
+        return *this;
+    }
+    // ...and, where T can tell, its current value (the default in the reference).
+    template <class R> TypeBuilder& getter(R (T::*get)() const) {
+        valueType<std::decay_t<R>>();
+        info_.fields.back().valueText = [get](const Component& c) {
+            return fieldValueText((static_cast<const T&>(c).*get)());
+        };
+        return *this;
+    }
+    template <class M, class Owner> TypeBuilder& shows(M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        valueType<M>();
+        info_.fields.back().valueText = [member](const Component& c) {
+            return fieldValueText(static_cast<const T&>(c).*member);
+        };
+        return *this;
+    }
+    FieldDescription& lastDescription() { return info_.fields.back(); }
 
     template <class R, class... A> TypeBuilder& op(std::string name, R (T::*method)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take at most one argument");

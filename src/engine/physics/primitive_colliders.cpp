@@ -40,17 +40,28 @@ ShapeDesc CapsuleCollider::shape(const Vec3& scale) const {
 }
 
 PROWL_COMPONENT(BoxCollider) {
-    t.base<Collider>().property("size", setterField(&BoxCollider::setSize));
+    t.base<Collider>()
+        .property("size", setterField(&BoxCollider::setSize))
+        .getter(&BoxCollider::size)
+        .atLeast(0)
+        .help("Edge lengths in metres, before the object's scale.");
 }
 
 PROWL_COMPONENT(SphereCollider) {
-    t.base<Collider>().property("radius", setterField(&SphereCollider::setRadius));
+    t.base<Collider>()
+        .property("radius", setterField(&SphereCollider::setRadius))
+        .getter(&SphereCollider::radius)
+        .atLeast(0);
 }
 
 PROWL_COMPONENT(CapsuleCollider) {
     t.base<Collider>()
         .property("radius", setterField(&CapsuleCollider::setRadius))
-        .property("height", setterField(&CapsuleCollider::setHeight));
+        .getter(&CapsuleCollider::radius)
+        .atLeast(0)
+        .property("height", setterField(&CapsuleCollider::setHeight))
+        .getter(&CapsuleCollider::height)
+        .atLeast(0);
 }
 
 } // namespace engine

@@ -10,9 +10,14 @@ namespace engine {
 PROWL_COMPONENT(Light) {
     t.field("colour", &Light::colour_)
         .field("intensity", &Light::intensity_)
+        .atLeast(0)
         .field("shadows", &Light::shadows_)
         .field("shadowStrength", &Light::shadowStrength_)
+        .range(0, 1)
+        .help("0: no darkening in shadow, 1: full.")
         .field("shadowDistance", &Light::shadowDistance_)
+        .atLeast(0)
+        .help("Metres from the camera that shadows reach.")
         .op("SetIntensity", &Light::setIntensity)
         .op("ApplyPreset", &Light::applyPreset);
 }

@@ -12,10 +12,15 @@ namespace engine {
 
 PROWL_COMPONENT(LocomotionClips) {
     t.field("idle", &LocomotionClips::idle_)
+        .names("clip")
         .field("walk", &LocomotionClips::walk_)
+        .names("clip")
         .field("run", &LocomotionClips::run_)
+        .names("clip")
         .field("walkSpeed", &LocomotionClips::walkSpeed_)
+        .atLeast(0)
         .field("runSpeed", &LocomotionClips::runSpeed_)
+        .atLeast(0)
         .field("walkPace", &LocomotionClips::walkPace_)
         .field("runPace", &LocomotionClips::runPace_)
         .field("fade", &LocomotionClips::fade_);

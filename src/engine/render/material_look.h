@@ -22,6 +22,7 @@ struct MaterialLook {
     static void describe(RecordBuilder<MaterialLook>& r) {
         r.field("colour", &MaterialLook::colour)
             .field("texture", &MaterialLook::texture)
+            .names("texture")
             .field("unlit", &MaterialLook::unlit)
             .field("transparent", &MaterialLook::transparent)
             .field("doubleSided", &MaterialLook::doubleSided)

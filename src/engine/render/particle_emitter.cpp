@@ -1,6 +1,7 @@
 #include "engine/render/particle_emitter.h"
 
 #include "engine/core/log.h"
+#include "engine/core/name_checks.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/transform.h"
@@ -41,19 +42,44 @@ PROWL_COMPONENT(ParticleEmitter) {
                    decode(j, kind, ctx);
                    e.setKind(kind);
                })
+        .shows(&ParticleEmitter::kind_)
+        .names("particle kind")
+        .help("Starting values for the rest: snow, sparks or dust.")
         .property("rate", tracked(&ParticleEmitter::rate_, kRate))
+        .shows(&ParticleEmitter::rate_)
+        .atLeast(0)
+        .help("Particles emitted per second while playing.")
         .field("burst", &ParticleEmitter::burst_)
+        .range(0, 100000)
+        .clampOnLoad()
+        .help("Particles emitted at once when the emitter starts.")
         .property("lifetime", tracked(&ParticleEmitter::lifetime_, kLifetime))
+        .shows(&ParticleEmitter::lifetime_)
+        .atLeast(0)
+        .help("Seconds a particle lives, give or take a quarter.")
         .property("speed", tracked(&ParticleEmitter::speed_, kSpeed))
+        .shows(&ParticleEmitter::speed_)
         .property("spread", tracked(&ParticleEmitter::spread_, kSpread))
+        .shows(&ParticleEmitter::spread_)
+        .range(0, 1)
+        .help("0 emits straight up the object's axis, 1 in every direction.")
         .property("size", tracked(&ParticleEmitter::size_, kSize))
+        .shows(&ParticleEmitter::size_)
+        .atLeast(0)
         .property("colour", tracked(&ParticleEmitter::colour_, kColour))
+        .shows(&ParticleEmitter::colour_)
         .property("gravity", tracked(&ParticleEmitter::gravity_, kGravity))
+        .shows(&ParticleEmitter::gravity_)
         .property("area", tracked(&ParticleEmitter::area_, kArea))
+        .shows(&ParticleEmitter::area_)
         .field("maxParticles", &ParticleEmitter::maxParticles_)
+        .range(0, 100000)
+        .clampOnLoad()
+        .help("Most particles alive at once. More would not fit in memory.")
         .field("playing", &ParticleEmitter::playing_)
         .field("fade", &ParticleEmitter::fade_)
         .property("additive", tracked(&ParticleEmitter::additive_, kAdditive))
+        .shows(&ParticleEmitter::additive_)
         .op("Play", &ParticleEmitter::play)
         .op("Stop", &ParticleEmitter::stop)
         .op("Emit", &ParticleEmitter::emit)
@@ -109,6 +135,20 @@ const KindDefaults kKinds[] = {
      true,
      false},
 };
+
+std::string checkKindName(std::string_view kind, GameObject&) {
+    std::string known;
+    for (const KindDefaults& candidate : kKinds) {
+        if (kind == candidate.name) {
+            return {};
+        }
+        known += (known.empty() ? "" : ", ") + std::string(candidate.name);
+    }
+    return "no particle kind '" + std::string(kind) + "' (" + known + ")";
+}
+
+[[maybe_unused]] const bool kindCheckRegistered =
+    (NameChecks::instance().add("particle kind", checkKindName), true);
 
 } // namespace
 

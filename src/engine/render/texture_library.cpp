@@ -42,6 +42,10 @@ std::optional<TexturePainter> painterFor(std::string_view name, ModelLibrary* mo
 
 } // namespace
 
+bool TextureLibrary::paints(std::string_view name, ModelLibrary* models) {
+    return name.empty() || name == "white" || painterFor(name, models).has_value();
+}
+
 void TextureLibrary::setRenderer(Renderer* renderer) {
     if (renderer == renderer_) {
         return;

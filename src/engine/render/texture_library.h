@@ -20,6 +20,10 @@ class ModelLibrary;
 //   your own                    anything given to define() (font atlas, icons)
 class TextureLibrary {
 public:
+    // Whether get() can make a texture of this name without define(); "" and "white" count.
+    // "skin:" names are looked up in `models`.
+    static bool paints(std::string_view name, ModelLibrary* models);
+
     void setRenderer(Renderer* renderer);
     // Where "skin:" textures find their model; without one they are unknown names.
     void setModels(ModelLibrary* models) { models_ = models; }

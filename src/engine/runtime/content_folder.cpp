@@ -32,4 +32,12 @@ void ContentFolder::withdrawFrom(World& world) {
     services.remove<ContentLibrary>();
 }
 
+std::vector<std::string> ContentFolder::checkAll() {
+    World scratch;
+    provideTo(scratch);
+    std::vector<std::string> problems = objects_.checkAll(scratch);
+    withdrawFrom(scratch);
+    return problems;
+}
+
 } // namespace engine

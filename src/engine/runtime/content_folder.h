@@ -6,6 +6,8 @@
 #include "engine/render/model_library.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +32,10 @@ public:
     // the world's render system, when it has one, draws models from this folder.
     void provideTo(World& world);
     void withdrawFrom(World& world);
+
+    // Every scene and template checked in a world that offers this folder's libraries, so clip,
+    // model and skin names are looked up where the game will look for them.
+    std::vector<std::string> checkAll();
 
 private:
     ContentLibrary objects_;

@@ -8,7 +8,9 @@ namespace engine {
 
 PROWL_COMPONENT(GroundSnap) {
     t.field("offset", &GroundSnap::offset_)
+        .help("Metres above the terrain the object is put at when it wakes.")
         .field("follow", &GroundSnap::follow_)
+        .help("Keeps it on the ground after every frame's moves.")
         .op("Snap", &GroundSnap::snap);
 }
 

@@ -22,15 +22,25 @@ namespace engine {
 PROWL_COMPONENT(PropScatter) {
     t.field("meshes", &PropScatter::meshes_)
         .field("count", &PropScatter::count_)
+        .range(0, 100000)
+        .clampOnLoad()
+        .help("Copies tried; each is kept only where height, slope, spacing and exclusions allow. "
+              "More would not fit in memory.")
         .field("area", &PropScatter::area_)
         .field("seed", &PropScatter::seed_)
         .field("spacing", &PropScatter::spacing_)
+        .atLeast(0)
+        .help("Least metres between two copies; 0 lets them touch.")
         .field("scale", &PropScatter::scale_)
         .field("minHeight", &PropScatter::minHeight_)
         .field("maxHeight", &PropScatter::maxHeight_)
         .field("maxSlope", &PropScatter::maxSlope_)
+        .range(0, 90)
+        .help("Steepest ground, in degrees, a copy stands on.")
         .field("avoidWater", &PropScatter::avoidWater_)
         .field("clustering", &PropScatter::clustering_)
+        .range(0, 1)
+        .help("0 spreads copies evenly, 1 gathers them in clumps.")
         .field("exclude", &PropScatter::exclude_)
         .field("collider", &PropScatter::collider_)
         .field("colliderRadius", &PropScatter::colliderRadius_)
@@ -39,7 +49,9 @@ PROWL_COMPONENT(PropScatter) {
         .field("material", &PropScatter::material_)
         .field("castShadows", &PropScatter::castShadows_)
         .field("cellSize", &PropScatter::cellSize_)
-        .field("drawDistance", &PropScatter::drawDistance_);
+        .field("drawDistance", &PropScatter::drawDistance_)
+        .atLeast(0)
+        .help("Metres beyond which copies are not drawn; 0 draws them all.");
 }
 
 namespace {

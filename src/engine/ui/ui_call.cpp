@@ -63,6 +63,16 @@ void UiCall::decodeContent(const nlohmann::json& j, UiCall& out, LoadContext& ct
     }
     LoadContext::FieldScope scope(ctx, "target");
     deferObjectReference(j["target"], out.target, ctx);
+    if (ctx.checking()) {
+        // Runs after the reference is resolved: a target without the component does nothing.
+        ctx.defer([&out](LoadContext& c) {
+            if (GameObject* object = out.target.get();
+                object && !object->getComponent(out.component)) {
+                c.report("'" + object->path() + "' has no " + out.component + " to call " +
+                         out.operation + " on");
+            }
+        });
+    }
 }
 
 void UiCall::invoke(const Value& fallback) const {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,8 @@ struct UiCall {
     Value argument;
     bool hasArgument = false;
     const OperationInfo* op = nullptr;
+
+    static constexpr std::string_view contentTypeName = "{target, component, operation, argument}";
 
     static void decodeContent(const nlohmann::json& j, UiCall& out, LoadContext& ctx);
     // Calls the operation on the target's component; a missing target or component logs a line.

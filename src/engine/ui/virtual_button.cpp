@@ -80,6 +80,7 @@ PROWL_COMPONENT(VirtualButton) {
         .field("inputButton", &VirtualButton::inputButton)
         .field("radius", &VirtualButton::radius)
         .field("sprite", &VirtualButton::sprite)
+        .names("texture")
         .field("label", &VirtualButton::label)
         .field("colour", &VirtualButton::colour)
         .field("pressedColour", &VirtualButton::pressedColour);

@@ -130,17 +130,27 @@ PROWL_COMPONENT(Canvas) {
 
 PROWL_COMPONENT(RectTransform) {
     t.field("size", &RectTransform::size)
+        .help("Width and height in reference pixels, added to the anchors' span.")
         .field("anchorMin", &RectTransform::anchorMin)
+        .help("Low corner of the anchor box, as a fraction of the parent's rectangle.")
         .field("anchorMax", &RectTransform::anchorMax)
+        .help("High corner of the anchor box; the same as anchorMin for a fixed size.")
         .field("pivot", &RectTransform::pivot)
-        .field("anchoredPosition", &RectTransform::anchoredPosition);
+        .help("The point of the rectangle that anchoredPosition places, as a fraction of its size.")
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .help("Reference pixels from the pivot's point in the anchor box to the pivot.");
 }
 
 PROWL_COMPONENT(Image) {
     t.field("sprite", &Image::sprite)
+        .help("Texture name: \"icon:circle\", \"skin:<model>:<skin>\"; empty draws plain colour.")
+        .names("texture")
         .field("colour", &Image::colour)
+        .help("[r, g, b, a] from 0 to 1; tints the texture.")
         .field("fillMethod", &Image::fillMethod)
         .field("fillAmount", &Image::fillAmount)
+        .range(0, 1)
+        .help("Share of the image drawn, for bars and dials.")
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("raycastTarget", &Image::raycastTarget);
@@ -148,13 +158,19 @@ PROWL_COMPONENT(Image) {
 
 PROWL_COMPONENT(Text) {
     t.field("text", &Text::text)
+        .help("What it says; \\n starts a new line.")
         .field("fontSize", &Text::fontSize)
+        .atLeast(1)
+        .help("Height of a line in reference pixels.")
         .field("colour", &Text::colour)
+        .help("[r, g, b, a] from 0 to 1.")
         .field("alignment", &Text::alignment)
         .field("bold", &Text::bold)
         .field("wrap", &Text::wrap)
+        .help("Breaks lines that do not fit the width.")
         .field("lineSpacing", &Text::lineSpacing)
-        .field("raycastTarget", &Text::raycastTarget);
+        .field("raycastTarget", &Text::raycastTarget)
+        .help("Takes taps, so what lies behind does not get them.");
 }
 
 template <class T> static void selectableFields(TypeBuilder<T>& t) {

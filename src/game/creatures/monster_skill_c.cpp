@@ -12,9 +12,12 @@ void MonsterSkillC::SkillSetting::describe(engine::RecordBuilder<SkillSetting>& 
     r.field("skillName", &SkillSetting::skillName)
         .field("skillTemplate", &SkillSetting::skillTemplate)
         .field("skillAnimation", &SkillSetting::skillAnimation)
+        .names("clip")
         .field("castEffect", &SkillSetting::castEffect)
         .field("castTime", &SkillSetting::castTime)
-        .field("delayTime", &SkillSetting::delayTime);
+        .atLeast(0)
+        .field("delayTime", &SkillSetting::delayTime)
+        .atLeast(0);
 }
 
 void MonsterSkillC::start() {

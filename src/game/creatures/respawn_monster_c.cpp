@@ -36,9 +36,15 @@ engine::Task RespawnMonsterC::Respawn() {
 PROWL_COMPONENT(RespawnMonsterC) {
     using R = RespawnMonsterC;
     t.field("enemy", &R::enemy)
+        .help("Template of the animal to bring back.")
         .field("pointName", &R::pointName)
+        .help("Tag of the spawn points; one is picked at random.")
         .field("delay", &R::delay)
-        .field("randomPoint", &R::randomPoint);
+        .atLeast(0)
+        .help("Seconds before the animal comes back.")
+        .field("randomPoint", &R::randomPoint)
+        .atLeast(0)
+        .help("Metres of random offset from the spawn point.");
 }
 
 } // namespace game

@@ -44,19 +44,30 @@ Vec3 slerpDirection(const Vec3& from, const Vec3& to, float t) {
 
 void CharacterMotorC::Movement::describe(engine::RecordBuilder<Movement>& r) {
     r.field("maxForwardSpeed", &Movement::maxForwardSpeed)
+        .atLeast(0)
+        .help("Metres per second walking forwards.")
         .field("maxSidewaysSpeed", &Movement::maxSidewaysSpeed)
+        .atLeast(0)
         .field("maxBackwardsSpeed", &Movement::maxBackwardsSpeed)
+        .atLeast(0)
         .field("slopeSpeedMultiplier", &Movement::slopeSpeedMultiplier)
         .field("maxGroundAcceleration", &Movement::maxGroundAcceleration)
+        .atLeast(0)
         .field("maxAirAcceleration", &Movement::maxAirAcceleration)
+        .atLeast(0)
         .field("gravity", &Movement::gravity)
-        .field("maxFallSpeed", &Movement::maxFallSpeed);
+        .field("maxFallSpeed", &Movement::maxFallSpeed)
+        .atLeast(0);
 }
 
 void CharacterMotorC::Jumping::describe(engine::RecordBuilder<Jumping>& r) {
     r.field("enabled", &Jumping::enabled)
         .field("baseHeight", &Jumping::baseHeight)
+        .atLeast(0)
+        .help("Metres a tap of jump lifts the cat.")
         .field("extraHeight", &Jumping::extraHeight)
+        .atLeast(0)
+        .help("Metres more while jump is held.")
         .field("perpAmount", &Jumping::perpAmount)
         .field("steepPerpAmount", &Jumping::steepPerpAmount);
 }

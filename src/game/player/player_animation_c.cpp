@@ -91,13 +91,21 @@ PROWL_COMPONENT(PlayerAnimationC) {
         .field("backMaxAnimationSpeed", &A::backMaxAnimationSpeed)
         .field("sprintAnimationSpeed", &A::sprintAnimationSpeed)
         .field("idle", &A::idle)
+        .names("clip")
         .field("walk", &A::walk)
+        .names("clip")
         .field("run", &A::run)
+        .names("clip")
         .field("right", &A::right)
+        .names("clip")
         .field("left", &A::left)
+        .names("clip")
         .field("back", &A::back)
+        .names("clip")
         .field("jump", &A::jump)
+        .names("clip")
         .field("hurt", &A::hurt)
+        .names("clip")
         .field("allowAnims", &A::allowAnims);
 }
 

@@ -328,6 +328,7 @@ PROWL_COMPONENT(PlayerInputControllerC) {
         .field("staminaRecover", &P::staminaRecover)
         .field("useStamina", &P::useStamina)
         .field("EatingAnim", &P::EatingAnim)
+        .names("clip")
         .field("maxStamina", &P::maxStamina)
         .field("stamina", &P::stamina)
         .field("staminaGauge", &P::staminaGauge)

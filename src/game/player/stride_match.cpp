@@ -43,9 +43,15 @@ void StrideMatch::update() {
 
 PROWL_COMPONENT(StrideMatch) {
     t.field("walkClip", &StrideMatch::walkClip)
+        .names("clip")
         .field("runClip", &StrideMatch::runClip)
+        .names("clip")
         .field("walkNaturalSpeed", &StrideMatch::walkNaturalSpeed)
+        .atLeast(0.01)
+        .help("Speed in m/s at which the walk clip plays at its own pace.")
         .field("runNaturalSpeed", &StrideMatch::runNaturalSpeed)
+        .atLeast(0.01)
+        .help("Speed in m/s at which the run clip plays at its own pace.")
         .field("minClipSpeed", &StrideMatch::minClipSpeed)
         .field("maxClipSpeed", &StrideMatch::maxClipSpeed);
 }

@@ -1,5 +1,7 @@
 #include "combat_world.h"
+#include "engine/core/field_checks.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "game/combat/gain_exp_c.h"
 #include "game/combat/player_records.h"
 #include "game/combat/status_c.h"
@@ -103,6 +105,28 @@ TEST_F(Experience, AnAnimalWithoutASkillWindowStillLevelsAndGrantsReachThePlayer
     frame();
     EXPECT_EQ(stats.exp, 40);
     EXPECT_EQ(grant.player.get(), &cat);
+}
+
+// A threshold of 0 would level up forever; a scene file asking for it gets 1, and says so.
+TEST_F(Experience, AThresholdBelowOneFromAFileIsClampedAndLevellingEnds) {
+    const TypeInfo* type = ComponentRegistry::instance().find("StatusC");
+    ASSERT_NE(type, nullptr);
+    const FieldInfo* maxExp = type->findField("maxExp");
+    ASSERT_NE(maxExp, nullptr);
+    LoadContext ctx;
+    ctx.file = "Den.json";
+    ctx.objectPath = "SnowLeopard";
+    ctx.component = "StatusC";
+    LoadContext::FieldScope scope(ctx, "maxExp");
+    LogCapture log;
+    const nlohmann::json zero = 0;
+    maxExp->read(stats, zero, ctx);
+    checkLoadedField(*maxExp, zero, stats, ctx);
+    EXPECT_EQ(stats.maxExp, 1);
+    EXPECT_TRUE(log.contains("Den.json: object 'SnowLeopard': component 'StatusC': field "
+                             "'maxExp': 0 is out of range: at least 1; clamped"));
+    stats.gainEXP(10);
+    EXPECT_EQ(stats.level, 11);
 }
 
 } // namespace
