@@ -365,7 +365,7 @@ void SqliteSettingsStore::refuse(const std::string& reason) {
     closeDatabase();
     values_.clear();
     retry_ = false;
-    savingOff_ = "saving is off: " + path_.filename().string() + " cannot be used";
+    savingOff_ = "Saving is off: " + path_.string() + " cannot be used";
     log("settings: cannot use " + path_.string() + " (" + reason +
         "); left it as it is; settings will not be saved this run");
 }
@@ -375,7 +375,7 @@ void SqliteSettingsStore::openReadOnly(const std::string& why, bool retry) {
     values_.clear();
     retry_ = retry;
     lastRetry_ = std::chrono::steady_clock::now();
-    savingOff_ = "saving is off: " + why;
+    savingOff_ = "Saving is off: " + why;
     std::string held = "nothing to play with";
     sqlite3* db = nullptr;
     if (pathExists(path_) && openConnection(SQLITE_OPEN_READONLY, &db) == SQLITE_OK) {
@@ -426,7 +426,7 @@ void SqliteSettingsStore::recoverDamaged(const std::string& reason, bool keepRow
     fs::rename(path_, aside, ec);
     if (ec) {
         retry_ = false;
-        savingOff_ = "saving is off: " + path_.filename().string() + " is damaged";
+        savingOff_ = "Saving is off: " + path_.string() + " is damaged";
         log(head + " and could not be moved aside (" + ec.message() + "); playing with the " +
             settingsCount(values_.size()) + " read from it; settings will not be saved this run");
         return;
@@ -446,7 +446,7 @@ void SqliteSettingsStore::recoverDamaged(const std::string& reason, bool keepRow
     const OpenResult fresh = openWritable(false, SettingsFileProbe{});
     if (fresh.status != OpenStatus::Ok) {
         retry_ = fresh.status == OpenStatus::Unavailable;
-        savingOff_ = "saving is off: a new settings file could not be made";
+        savingOff_ = "Saving is off: a new settings file could not be made";
         log(head + "; moved it to " + aside.string() + ", but a new file could not be made (" +
             fresh.reason + "); settings will not be saved " +
             (retry_ ? "until it can be" : "this run"));
@@ -604,7 +604,7 @@ void SqliteSettingsStore::commit() {
         log("settings: could not save to " + path_.string() + " (" + sqlite3_errstr(rc) +
             "); retrying every frame");
         saveFailing_ = true;
-        savingOff_ = std::string("saving is off: ") + sqlite3_errstr(rc);
+        savingOff_ = std::string("Saving is off: ") + sqlite3_errstr(rc);
     }
 }
 

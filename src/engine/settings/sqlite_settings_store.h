@@ -58,7 +58,7 @@ public:
     // True while writes go to the file.
     bool persistent() const { return db_ != nullptr; }
     // Empty while saving works; otherwise why it is off, short enough to show the player.
-    const std::string& savingOff() const { return savingOff_; }
+    const std::string& savingOff() const override { return savingOff_; }
     // Writes waiting for the next commit.
     std::size_t pendingCount() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
     // How often a store that cannot save tries again (at commits); once a second by default.
