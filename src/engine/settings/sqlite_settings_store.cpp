@@ -4,6 +4,7 @@
 #include "engine/settings/settings_clean_mark.h"
 #include "engine/settings/settings_file_probe.h"
 #include "engine/settings/settings_rows.h"
+#include "engine/settings/sqlite_queries.h"
 
 #include <ctime>
 #include <sqlite3.h>
@@ -31,102 +32,10 @@ constexpr const char* kCreateSchema = "CREATE TABLE settings("
                                       "PRAGMA user_version = 1;";
 static_assert(kSettingsApplicationId == 1349676919);
 
-// Errors that say the file itself is bad, as opposed to the disk, a lock or memory.
-bool isDamage(int rc, bool schemaStep) {
-    switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-    case SQLITE_SCHEMA:
-        return true;
-    case SQLITE_ERROR:
-        // "no such table/column" while reading our own layout.
-        return schemaStep;
-    default:
-        return false;
-    }
-}
-
-std::string describe(sqlite3* db, int rc) {
-    if (db && sqlite3_errcode(db) == rc) {
-        return sqlite3_errmsg(db);
-    }
-    return sqlite3_errstr(rc);
-}
-
-int stepOnce(sqlite3_stmt* stmt) {
-    int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
-}
-
-// The first column of the first row of a one-value query (a pragma, a count).
-int queryInt(sqlite3* db, const char* sql, std::int64_t& out) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            out = sqlite3_column_int64(stmt, 0);
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rc;
-}
-
-int queryText(sqlite3* db, const char* sql, std::string& out) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(stmt, 0);
-            out = text ? reinterpret_cast<const char*>(text) : "";
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rc;
-}
-
-struct Layout {
-    std::int64_t applicationId = 0, version = 0, objects = 0;
-    bool fresh() const { return applicationId == 0 && version == 0 && objects == 0; }
-};
-
-int readLayout(sqlite3* db, Layout& layout) {
-    int rc = queryInt(db, "PRAGMA application_id", layout.applicationId);
-    if (rc == SQLITE_OK) {
-        rc = queryInt(db, "PRAGMA user_version", layout.version);
-    }
-    if (rc == SQLITE_OK) {
-        rc = queryInt(db, "SELECT count(*) FROM sqlite_master", layout.objects);
-    }
-    return rc;
-}
-
 fs::path withSuffix(const fs::path& path, const std::string& suffix) {
     fs::path out = path;
     out += suffix;
     return out;
-}
-
-// SQLite's integrity report runs over several lines and may list many pages; a log line is one
-// line of readable length.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    constexpr std::size_t kMax = 160;
-    if (text.size() > kMax) {
-        text.resize(kMax);
-        text += "...";
-    }
-    return text;
 }
 
 bool pathExists(const fs::path& path) {
@@ -229,9 +138,9 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::openWritable(bool load,
     // A file that does not say it is ours is only ever damaged if SQLite reads our id in it.
     bool ours = probe.applicationId == kSettingsApplicationId;
     auto fail = [&](int rc, bool schemaStep, const std::string& what) -> OpenResult {
-        std::string reason = what + ": " + describe(db_, rc);
+        std::string reason = what + ": " + describeSqliteError(db_, rc);
         closeDatabase();
-        if (!isDamage(rc, schemaStep)) {
+        if (!isSqliteDamage(rc, schemaStep)) {
             return {OpenStatus::Unavailable, reason};
         }
         if (!ours && probe.kind == SettingsFileProbe::Kind::SqliteFile) {
@@ -594,7 +503,7 @@ void SqliteSettingsStore::commit() {
         }
         return;
     }
-    if (isDamage(rc, false)) {
+    if (isSqliteDamage(rc, false)) {
         // The file went bad under us: start a new one holding everything memory has.
         recoverDamaged(sqlite3_errstr(rc), false);
         return;
