@@ -211,6 +211,8 @@ const sqlite3_io_methods kFileMethods = {
 
 int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     State& state = stateOf(vfs);
+    // SQLite closes only what opened: no methods until the file is there.
+    fileOf(f).base.pMethods = nullptr;
     static int unnamed = 0;
     std::string path = name ? name : "temp-" + std::to_string(++unnamed);
     if (state.files.find(path) == state.files.end()) {
