@@ -18,8 +18,14 @@ if ((${#missing[@]})); then
     if [[ $(id -u) -eq 0 ]]; then
         echo "Installing: ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        # ./play and ./test started together both get here: the second waits for the first's
+        # apt lock instead of failing at once.
+        lock_wait=(-o DPkg::Lock::Timeout=600)
+        if command -v fuser >/dev/null && fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; then
+            echo "Another package install is running; waiting for it (up to 10 minutes)..."
+        fi
+        apt-get "${lock_wait[@]}" update -qq
+        apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
     else
         echo "Missing packages. Run this once, then try again:"
         echo "  sudo apt-get install -y ${missing[*]}"

@@ -141,16 +141,21 @@ int Application::run() {
     game::resetClassWideFields();
     p.runtime = std::make_unique<engine::Runtime>(ro);
     auto& runtime = *p.runtime;
-    // Adverts and analytics are local on this platform; events go next to the settings file, or
-    // for an autoplay on a store of its own next to its report.
+    // Adverts and analytics are local on this platform; events go in the user's data folder
+    // (never beside a --settings path, which may be anything, /dev/null say), or for an autoplay
+    // on a store of its own next to its report.
     const bool ownStore = options_.autoplay && options_.settingsPath.empty();
-    const std::filesystem::path eventsBeside =
-        ownStore ? (options_.report.empty() ? std::filesystem::temp_directory_path() / "prowl"
-                                            : std::filesystem::path(options_.report))
-                 : std::filesystem::path(settingsPath);
-    p.services = std::make_unique<game::LocalServices>(
-        runtime.world(), *p.settings,
-        std::filesystem::path(eventsBeside).replace_filename("analytics.jsonl"));
+    std::filesystem::path eventsFolder = engine::userDataFolder();
+    if (ownStore) {
+        eventsFolder = options_.report.empty()
+                           ? std::filesystem::temp_directory_path()
+                           : std::filesystem::path(options_.report).parent_path();
+    } else {
+        std::error_code ignored; // a folder that cannot be made is reported when events are written
+        std::filesystem::create_directories(eventsFolder, ignored);
+    }
+    p.services = std::make_unique<game::LocalServices>(runtime.world(), *p.settings,
+                                                       eventsFolder / "analytics.jsonl");
     if (!options_.screenshot.empty() && !runtime.window()) {
         std::fprintf(stderr, "prowl: --screenshot needs a window, and none could be opened\n");
         return 1;
@@ -200,11 +205,18 @@ int Application::run() {
             last = now;
         }
         const bool lastFrame = options_.frames && frame + 1 == *options_.frames;
-        if (lastFrame && !options_.screenshot.empty()) {
+        const bool screenshotFrame = lastFrame && !options_.screenshot.empty();
+        const int failedBefore = runtime.render().failedScreenshots();
+        if (screenshotFrame) {
             runtime.render().requestScreenshot(options_.screenshot);
         }
         if (!runtime.frame(dt)) {
             break;
+        }
+        if (screenshotFrame && runtime.render().failedScreenshots() != failedBefore) {
+            std::fprintf(stderr, "prowl: the screenshot %s could not be written (see above)\n",
+                         options_.screenshot.c_str());
+            return 1;
         }
         recorder.endFrame(dt);
         if (p.autoplay) {

@@ -21,6 +21,18 @@ template <class T> bool parseNumber(const std::string& text, T& out) {
     }
 }
 
+// A --set value spelled as a whole number ("-12", "0042") that an int cannot hold: stored, it would
+// turn into text that reads as 0.
+bool wholeNumberOutOfRange(const std::string& text) {
+    const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == digits ||
+        text.find_first_not_of("0123456789", digits) != std::string::npos) {
+        return false;
+    }
+    std::int32_t number = 0;
+    return !parseNumber(text, number);
+}
+
 // A flag that would change what a replay must take from its recording.
 const char* replayClash(const Options& o) {
     if (o.replay.empty()) {
@@ -147,6 +159,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             const auto eq = value(v) ? v.find('=') : std::string::npos;
             if (eq == std::string::npos || eq == 0) {
                 return fail("--set needs KEY=VALUE");
+            }
+            if (wholeNumberOutOfRange(v.substr(eq + 1))) {
+                return fail("--set " + v + ": a whole number must be between -2147483648 and " +
+                            "2147483647");
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--screenshot") {

@@ -64,4 +64,34 @@ TEST(Options, RecordAndReplay) {
     EXPECT_EQ(app::parseOptions({"--record", "r.prowlrec"}).options.record, "r.prowlrec");
 }
 
+// A whole number an int cannot hold is refused rather than stored as text that reads as 0; other
+// text is kept as text.
+TEST(Options, SetValues) {
+    const struct {
+        const char* arg;
+        bool accepted;
+    } cases[] = {
+        {"Quest=4", true},
+        {"Quest=-2147483648", true},
+        {"Quest=2147483647", true},
+        {"Scene=MainScene", true},
+        {"Name=12abc", true},
+        {"Name=-", true},
+        {"Quest=", true},
+        {"Quest=999999999999", false},
+        {"Quest=2147483648", false},
+        {"Quest=-2147483649", false},
+        {"Quest=00000000000000000000009999999999", false},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = app::parseOptions({"--set", c.arg});
+        if (c.accepted) {
+            EXPECT_TRUE(parsed.error.empty()) << c.arg << ": " << parsed.error;
+        } else {
+            EXPECT_NE(parsed.error.find("whole number"), std::string::npos) << c.arg;
+            EXPECT_NE(parsed.error.find(c.arg), std::string::npos) << parsed.error;
+        }
+    }
+}
+
 } // namespace

@@ -161,11 +161,12 @@ void RenderSystem::render() {
     const auto start = std::chrono::steady_clock::now();
     if (renderer_ != nullptr) {
         renderer_->render(frame_);
-        if (!screenshotPath_.empty()) {
-            renderer_->captureScreenshot(screenshotPath_);
+        if (!screenshotPath_.empty() && !renderer_->captureScreenshot(screenshotPath_)) {
+            ++failedScreenshots_;
         }
     } else if (!screenshotPath_.empty()) {
         log("Screenshot: nothing is drawn in a headless run; " + screenshotPath_ + " not written");
+        ++failedScreenshots_;
     }
     screenshotPath_.clear();
     frame_.overlay.clear();

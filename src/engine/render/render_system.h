@@ -47,6 +47,8 @@ public:
     // Written after the next render(); the last request of a frame wins.
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
     bool screenshotPending() const { return !screenshotPath_.empty(); }
+    // Screenshots asked for that could not be written (each logged why).
+    int failedScreenshots() const { return failedScreenshots_; }
     void setScreenshotFolder(const std::string& folder) { screenshotFolder_ = folder; }
     // F12 asks for a screenshot in the screenshot folder; true when the event was used.
     bool handleEvent(const SDL_Event& event);
@@ -79,6 +81,7 @@ private:
     glm::ivec2 headlessSize_{1280, 720};
     std::string screenshotPath_;
     std::string screenshotFolder_ = "screenshots";
+    int failedScreenshots_ = 0;
     double lastRenderMs_ = 0.0;
     double lastCollectMs_ = 0.0;
 };

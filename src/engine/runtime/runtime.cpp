@@ -18,6 +18,7 @@
 #include "engine/runtime/physics_nav_source.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_commit_system.h"
+#include "engine/ui/status_notice.h"
 #include "engine/ui/touch_gestures.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/virtual_controls.h"
@@ -228,6 +229,7 @@ void Runtime::draw() {
         }
     }
     ui_->drawGui(world_);
+    drawStatusNotice(render_->overlay(), ui_->painter(), ui_->screenSize(), settings_->savingOff());
     render_->render();
     render_->present();
     if (boot_) {

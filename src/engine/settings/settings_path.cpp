@@ -26,19 +26,23 @@ std::filesystem::path homeFolder() {
 
 } // namespace
 
-std::filesystem::path defaultSettingsPath() {
+std::filesystem::path userDataFolder() {
     // Relative values of XDG_DATA_HOME are invalid by the XDG rules and are ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         std::filesystem::path base(xdg);
         if (base.is_absolute()) {
-            return base / "prowl" / "settings.db";
+            return base / "prowl";
         }
     }
     std::filesystem::path home = homeFolder();
     if (home.empty()) {
-        return std::filesystem::path("prowl") / "settings.db";
+        return "prowl";
     }
-    return home / ".local" / "share" / "prowl" / "settings.db";
+    return home / ".local" / "share" / "prowl";
+}
+
+std::filesystem::path defaultSettingsPath() {
+    return userDataFolder() / "settings.db";
 }
 
 } // namespace engine

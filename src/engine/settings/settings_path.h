@@ -4,9 +4,12 @@
 
 namespace engine {
 
-// Where the settings database lives unless the command line says otherwise:
-// $XDG_DATA_HOME/prowl/settings.db, else ~/.local/share/prowl/settings.db. The folders are
-// created when the store opens, not here.
+// The user's data folder for the game: $XDG_DATA_HOME/prowl, else ~/.local/share/prowl. Not
+// created here.
+std::filesystem::path userDataFolder();
+
+// Where the settings database lives unless the command line says otherwise: settings.db in the
+// user's data folder. The folders are created when the store opens.
 std::filesystem::path defaultSettingsPath();
 
 } // namespace engine

@@ -33,6 +33,12 @@ public:
     virtual void remove(std::string_view key) = 0;
     virtual void removeAll() = 0;
     virtual void commit() = 0;
+    // Empty while writes reach lasting storage; otherwise why they do not, short enough to show
+    // the player. A store kept in memory on purpose says nothing.
+    virtual const std::string& savingOff() const {
+        static const std::string kSaving;
+        return kSaving;
+    }
 };
 
 } // namespace engine

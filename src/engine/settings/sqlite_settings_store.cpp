@@ -1,9 +1,12 @@
 #include "engine/settings/sqlite_settings_store.h"
 
 #include "engine/core/log.h"
+#include "engine/settings/settings_clean_mark.h"
+#include "engine/settings/settings_file_probe.h"
+#include "engine/settings/settings_rows.h"
+#include "engine/settings/sqlite_queries.h"
 
 #include <ctime>
-#include <limits>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -13,11 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Marks our own files so that some other program's database at the same path is never mistaken
-// for settings ("Prow").
-constexpr int kApplicationId = 0x50726F77;
 constexpr int kFormatVersion = 1;
-constexpr int kBusyTimeoutMs = 100;
+// Opening may wait for another process creating the file or switching it to the write-ahead
+// journal; a frame's commit waits far less, and retries next frame.
+constexpr int kOpenBusyTimeoutMs = 3000;
+constexpr int kFrameBusyTimeoutMs = 100;
 
 constexpr const char* kCreateSchema = "CREATE TABLE settings("
                                       " key TEXT PRIMARY KEY NOT NULL,"
@@ -27,67 +30,7 @@ constexpr const char* kCreateSchema = "CREATE TABLE settings("
                                       ") WITHOUT ROWID;"
                                       "PRAGMA application_id = 1349676919;"
                                       "PRAGMA user_version = 1;";
-static_assert(kApplicationId == 1349676919);
-
-// Errors that say the file itself is bad, as opposed to the disk, a lock or memory.
-bool isDamage(int rc, bool schemaStep) {
-    switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-    case SQLITE_SCHEMA:
-        return true;
-    case SQLITE_ERROR:
-        // "no such table/column" while reading our own layout.
-        return schemaStep;
-    default:
-        return false;
-    }
-}
-
-std::string describe(sqlite3* db, int rc) {
-    if (db && sqlite3_errcode(db) == rc) {
-        return sqlite3_errmsg(db);
-    }
-    return sqlite3_errstr(rc);
-}
-
-int stepOnce(sqlite3_stmt* stmt) {
-    int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
-}
-
-// The first column of the first row of a one-value query (a pragma, a count).
-int queryInt(sqlite3* db, const char* sql, std::int64_t& out) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            out = sqlite3_column_int64(stmt, 0);
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rc;
-}
-
-int queryText(sqlite3* db, const char* sql, std::string& out) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(stmt, 0);
-            out = text ? reinterpret_cast<const char*>(text) : "";
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rc;
-}
+static_assert(kSettingsApplicationId == 1349676919);
 
 fs::path withSuffix(const fs::path& path, const std::string& suffix) {
     fs::path out = path;
@@ -95,119 +38,159 @@ fs::path withSuffix(const fs::path& path, const std::string& suffix) {
     return out;
 }
 
-// SQLite's integrity report runs over several lines and may list many pages; a log line is one
-// line of readable length.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    constexpr std::size_t kMax = 160;
-    if (text.size() > kMax) {
-        text.resize(kMax);
-        text += "...";
-    }
-    return text;
-}
-
 bool pathExists(const fs::path& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
+std::string settingsCount(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " setting" : " settings");
+}
+
 } // namespace
 
-SqliteSettingsStore::SqliteSettingsStore(fs::path path) : path_(std::move(path)) {
-    OpenResult result = openDatabase();
-    if (result.status == OpenStatus::Ok) {
-        return;
-    }
-    values_.clear();
-    if (result.status == OpenStatus::Damaged) {
-        recoverDamaged(result.reason, true);
-        return;
-    }
-    log("settings: cannot use " + path_.string() + " (" + result.reason +
-        "); settings will not be saved this run");
+SqliteSettingsStore::SqliteSettingsStore(fs::path path, std::string vfs)
+    : path_(std::move(path)), vfs_(std::move(vfs)) {
+    open();
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
     commit();
+    const bool clean = db_ != nullptr && pendingCount() == 0;
     closeDatabase();
+    // Closing folded the journal into the file; its size and time now say it is as we left it.
+    if (clean) {
+        recordCleanClose(path_);
+    }
 }
 
-SqliteSettingsStore::OpenResult SqliteSettingsStore::openDatabase() {
+int SqliteSettingsStore::openConnection(int flags, sqlite3** db) const {
+    const int rc = sqlite3_open_v2(path_.c_str(), db, flags | SQLITE_OPEN_NOMUTEX,
+                                   vfs_.empty() ? nullptr : vfs_.c_str());
+    if (*db != nullptr) {
+        // Until the file has passed its checks, closing must leave it exactly as it was found.
+        sqlite3_db_config(*db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(*db, kOpenBusyTimeoutMs);
+    }
+    return rc;
+}
+
+void SqliteSettingsStore::open() {
     std::error_code ec;
     const fs::path folder = path_.parent_path();
     if (!folder.empty()) {
         fs::create_directories(folder, ec);
         if (ec) {
-            return {OpenStatus::Unavailable,
-                    "cannot create folder " + folder.string() + ": " + ec.message()};
+            refuse("cannot create the folder " + folder.string() + ": " + ec.message());
+            return;
         }
     }
-    const bool existed = pathExists(path_);
+    const SettingsFileProbe probe = probeSettingsFile(path_);
+    if (probe.kind == SettingsFileProbe::Kind::Refused) {
+        refuse(probe.reason);
+        return;
+    }
+    const bool ours = probe.applicationId == kSettingsApplicationId;
+    if (ours && probe.userVersion > kFormatVersion) {
+        openReadOnly("it was saved by a newer version of the game", false);
+        return;
+    }
+    std::string lockError;
+    switch (instanceLock_.take(path_, lockError)) {
+    case SettingsInstanceLock::Result::Taken:
+        break;
+    case SettingsInstanceLock::Result::HeldElsewhere:
+        openReadOnly("another copy of the game is already running with it", true);
+        return;
+    case SettingsInstanceLock::Result::Failed:
+        openReadOnly(lockError, true);
+        return;
+    }
+    if (ours && probe.writeLocked) {
+        recoverDamaged("its header lets it be read but never written", true);
+        return;
+    }
+    if (!probe.writable) {
+        openReadOnly("the file is read-only", true);
+        return;
+    }
+    const OpenResult result = openWritable(true, probe);
+    switch (result.status) {
+    case OpenStatus::Ok:
+        return;
+    case OpenStatus::Damaged:
+        recoverDamaged(result.reason, true);
+        return;
+    case OpenStatus::Refused:
+        refuse(result.reason);
+        return;
+    case OpenStatus::Newer:
+        openReadOnly(result.reason, false);
+        return;
+    case OpenStatus::Unavailable:
+        openReadOnly(result.reason, true);
+        return;
+    }
+}
 
+SqliteSettingsStore::OpenResult SqliteSettingsStore::openWritable(bool load,
+                                                                  const SettingsFileProbe& probe) {
+    // A file that does not say it is ours is only ever damaged if SQLite reads our id in it.
+    bool ours = probe.applicationId == kSettingsApplicationId;
     auto fail = [&](int rc, bool schemaStep, const std::string& what) -> OpenResult {
-        std::string reason = what + ": " + describe(db_, rc);
+        std::string reason = what + ": " + describeSqliteError(db_, rc);
         closeDatabase();
-        return {isDamage(rc, schemaStep) ? OpenStatus::Damaged : OpenStatus::Unavailable, reason};
+        if (!isSqliteDamage(rc, schemaStep)) {
+            return {OpenStatus::Unavailable, reason};
+        }
+        if (!ours && probe.kind == SettingsFileProbe::Kind::SqliteFile) {
+            return {OpenStatus::Refused,
+                    "it does not read as a settings database (" + reason + ")"};
+        }
+        return {OpenStatus::Damaged, reason};
     };
 
-    int rc =
-        sqlite3_open_v2(path_.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = openConnection(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db_);
     if (rc != SQLITE_OK) {
-        std::string reason = "cannot open: " + describe(db_, rc);
-        closeDatabase();
-        // An existing file we cannot open is as good as damaged; a missing one is the disk's fault.
-        return {existed && (rc & 0xff) == SQLITE_CANTOPEN ? OpenStatus::Damaged
-                                                          : OpenStatus::Unavailable,
-                reason};
+        return fail(rc, false, "cannot open");
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        closeDatabase();
+        return {OpenStatus::Unavailable, "it opens read-only"};
+    }
     // Everything up to the layout check only reads, so a file that turns out not to be ours is
-    // moved aside exactly as it was found.
-    std::string check;
-    rc = queryText(db_, "PRAGMA quick_check", check);
-    if (rc != SQLITE_OK) {
+    // left exactly as it was found.
+    Layout layout;
+    if ((rc = readLayout(db_, layout)) != SQLITE_OK) {
         return fail(rc, false, "cannot read");
+    }
+    if (!layout.fresh()) {
+        if (layout.applicationId != kSettingsApplicationId) {
+            closeDatabase();
+            return {OpenStatus::Refused, "it is another program's database"};
+        }
+        ours = true;
+        if (layout.version > kFormatVersion) {
+            closeDatabase();
+            return {OpenStatus::Newer, "it was saved by a newer version of the game"};
+        }
+        if (layout.version != kFormatVersion) {
+            closeDatabase();
+            return {OpenStatus::Damaged,
+                    "unknown settings format " + std::to_string(layout.version)};
+        }
+    }
+    // The quick check misses rows out of order; the full one runs whenever the file is not as the
+    // store left it.
+    const bool asLeft = load && closedCleanlyAsIs(path_);
+    std::string check;
+    rc = queryText(db_, asLeft ? "PRAGMA quick_check" : "PRAGMA integrity_check", check);
+    if (rc != SQLITE_OK) {
+        return fail(rc, false, "cannot check");
     }
     if (check != "ok") {
         closeDatabase();
         return {OpenStatus::Damaged, "integrity check: " + oneLine(check)};
-    }
-    std::int64_t appId = 0, version = 0, objects = 0;
-    auto readLayout = [&] {
-        int r = queryInt(db_, "PRAGMA application_id", appId);
-        if (r == SQLITE_OK) {
-            r = queryInt(db_, "PRAGMA user_version", version);
-        }
-        if (r == SQLITE_OK) {
-            r = queryInt(db_, "SELECT count(*) FROM sqlite_master", objects);
-        }
-        return r;
-    };
-    auto layoutProblem = [&]() -> std::string {
-        if (appId != kApplicationId) {
-            return "not a settings database";
-        }
-        if (version != kFormatVersion) {
-            return "unknown settings format " + std::to_string(version);
-        }
-        return {};
-    };
-    if ((rc = readLayout()) != SQLITE_OK) {
-        return fail(rc, false, "cannot read layout");
-    }
-    bool fresh = appId == 0 && version == 0 && objects == 0;
-    if (!fresh) {
-        if (std::string problem = layoutProblem(); !problem.empty()) {
-            closeDatabase();
-            return {OpenStatus::Damaged, problem};
-        }
     }
 
     std::string mode;
@@ -219,35 +202,35 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::openDatabase() {
         closeDatabase();
         return {OpenStatus::Unavailable, "write-ahead journal unavailable (mode " + mode + ")"};
     }
-    // In WAL mode NORMAL keeps every committed transaction across a crash of the process; only a
-    // power cut can drop the last few, and never corrupts the file.
-    rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // FULL syncs the journal at every commit, so a committed frame outlives a power cut too;
+    // frames that write settings are few, so the cost is small.
+    rc = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         return fail(rc, false, "cannot configure");
     }
 
-    if (fresh) {
+    if (layout.fresh()) {
         // Look again under the write lock, so two processes starting together cannot both create
         // the layout.
         rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
-            rc = readLayout();
+            rc = readLayout(db_, layout);
         }
-        if (rc == SQLITE_OK && appId == 0 && version == 0 && objects == 0) {
+        if (rc == SQLITE_OK && layout.fresh()) {
             rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
         }
         if (rc == SQLITE_OK) {
             rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         }
         if (rc == SQLITE_OK) {
-            rc = readLayout();
+            rc = readLayout(db_, layout);
         }
         if (rc != SQLITE_OK) {
             return fail(rc, false, "cannot create layout");
         }
-        if (std::string problem = layoutProblem(); !problem.empty()) {
+        if (layout.applicationId != kSettingsApplicationId || layout.version != kFormatVersion) {
             closeDatabase();
-            return {OpenStatus::Damaged, problem};
+            return {OpenStatus::Refused, "another program made a database here"};
         }
     }
 
@@ -270,54 +253,51 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::openDatabase() {
             return fail(rc, true, "unexpected layout");
         }
     }
-    return loadValues();
+    if (load) {
+        SettingsRows rows = readSettingsRows(db_);
+        if (rows.errorCode != 0) {
+            return fail(rows.errorCode, true, "cannot read values");
+        }
+        if (!rows.dropped.empty()) {
+            closeDatabase();
+            return {OpenStatus::Damaged, describeDropped(rows.dropped)};
+        }
+        values_ = std::move(rows.values);
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+    forgetCleanClose(path_);
+    return {OpenStatus::Ok, {}};
 }
 
-SqliteSettingsStore::OpenResult SqliteSettingsStore::loadValues() {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT key, int_value, text_value FROM settings", -1, &stmt,
-                                nullptr);
-    std::string invalid;
-    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-        rc = sqlite3_step(stmt);
-        if (rc != SQLITE_ROW) {
-            break;
-        }
-        if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
-            invalid = "a key that is not text";
-            break;
-        }
-        std::string_view key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
-                             static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-        if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
-            std::int64_t v = sqlite3_column_int64(stmt, 1);
-            if (v < std::numeric_limits<std::int32_t>::min() ||
-                v > std::numeric_limits<std::int32_t>::max()) {
-                invalid = "an integer out of range under \"" + std::string(key) + "\"";
-                break;
-            }
-            values_.setInt(key, static_cast<std::int32_t>(v));
-        } else if (sqlite3_column_type(stmt, 2) == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            values_.setString(key, std::string_view(text, static_cast<std::size_t>(
-                                                              sqlite3_column_bytes(stmt, 2))));
-        } else {
-            invalid = "a value of unknown type under \"" + std::string(key) + "\"";
-            break;
+void SqliteSettingsStore::refuse(const std::string& reason) {
+    closeDatabase();
+    values_.clear();
+    retry_ = false;
+    savingOff_ = "Saving is off: " + path_.string() + " cannot be used";
+    log("settings: cannot use " + path_.string() + " (" + reason +
+        "); left it as it is; settings will not be saved this run");
+}
+
+void SqliteSettingsStore::openReadOnly(const std::string& why, bool retry) {
+    closeDatabase();
+    values_.clear();
+    retry_ = retry;
+    lastRetry_ = std::chrono::steady_clock::now();
+    savingOff_ = "Saving is off: " + why;
+    std::string held = "nothing to play with";
+    sqlite3* db = nullptr;
+    if (pathExists(path_) && openConnection(SQLITE_OPEN_READONLY, &db) == SQLITE_OK) {
+        Layout layout;
+        if (readLayout(db, layout) == SQLITE_OK && layout.applicationId == kSettingsApplicationId) {
+            SettingsRows rows = readSettingsRows(db);
+            values_ = std::move(rows.values);
+            held = "playing with the " + settingsCount(values_.size()) + " it holds";
         }
     }
-    const std::string error = rc == SQLITE_DONE || !invalid.empty() ? "" : describe(db_, rc);
-    sqlite3_finalize(stmt);
-    if (!invalid.empty()) {
-        closeDatabase();
-        return {OpenStatus::Damaged, "holds " + invalid};
-    }
-    if (rc != SQLITE_DONE) {
-        closeDatabase();
-        return {isDamage(rc, true) ? OpenStatus::Damaged : OpenStatus::Unavailable,
-                "cannot read values: " + error};
-    }
-    return {OpenStatus::Ok, {}};
+    sqlite3_close_v2(db);
+    log("settings: saving to " + path_.string() + " is off (" + why + "); " + held +
+        (retry ? "; saving resumes by itself when it can" : "; the file is left as it is"));
 }
 
 void SqliteSettingsStore::closeDatabase() {
@@ -331,22 +311,36 @@ void SqliteSettingsStore::closeDatabase() {
     }
 }
 
-void SqliteSettingsStore::recoverDamaged(const std::string& reason, bool atStart) {
+void SqliteSettingsStore::recoverDamaged(const std::string& reason, bool keepRowsFromFile) {
     closeDatabase();
+    const std::string head = "settings: " + path_.string() + " is damaged (" + reason + ")";
+    SettingsRows rows;
+    if (keepRowsFromFile) {
+        // Read what can be read before the file moves; a read-only connection changes nothing.
+        sqlite3* db = nullptr;
+        if (openConnection(SQLITE_OPEN_READONLY, &db) == SQLITE_OK) {
+            rows = readSettingsRows(db);
+        }
+        sqlite3_close_v2(db);
+        values_ = std::move(rows.values);
+    }
+
     const std::string stamp =
         ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     fs::path aside = withSuffix(path_, stamp);
     for (int n = 2; pathExists(aside); ++n) {
         aside = withSuffix(path_, stamp + "." + std::to_string(n));
     }
-    const std::string head = "settings: " + path_.string() + " is damaged (" + reason + ")";
     std::error_code ec;
     fs::rename(path_, aside, ec);
     if (ec) {
-        log(head + " and could not be moved aside (" + ec.message() +
-            "); settings will not be saved this run");
+        retry_ = false;
+        savingOff_ = "Saving is off: " + path_.string() + " is damaged";
+        log(head + " and could not be moved aside (" + ec.message() + "); playing with the " +
+            settingsCount(values_.size()) + " read from it; settings will not be saved this run");
         return;
     }
+    forgetCleanClose(path_);
     // The journal files belong to the damaged file; left behind, SQLite would try to apply them
     // to the new one.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -358,19 +352,68 @@ void SqliteSettingsStore::recoverDamaged(const std::string& reason, bool atStart
             }
         }
     }
-    OpenResult fresh = openDatabase();
+    const OpenResult fresh = openWritable(false, SettingsFileProbe{});
     if (fresh.status != OpenStatus::Ok) {
+        retry_ = fresh.status == OpenStatus::Unavailable;
+        savingOff_ = "Saving is off: a new settings file could not be made";
         log(head + "; moved it to " + aside.string() + ", but a new file could not be made (" +
-            fresh.reason + "); settings will not be saved this run");
+            fresh.reason + "); settings will not be saved " +
+            (retry_ ? "until it can be" : "this run"));
+        markEverythingDirty();
         return;
     }
-    log(head + "; moved it to " + aside.string() +
-        (atStart ? " and started with empty settings" : " and saved the current settings anew"));
+    markEverythingDirty();
+    const int rc = writePending();
+    if (rc == SQLITE_OK) {
+        dirty_.clear();
+        clearAll_ = false;
+    }
+    std::string outcome = keepRowsFromFile ? "kept " + settingsCount(values_.size())
+                                           : "saved the current settings anew";
+    if (!rows.dropped.empty()) {
+        outcome += "; " + describeDropped(rows.dropped);
+    }
+    if (!rows.error.empty()) {
+        outcome += "; the rest could not be read (" + oneLine(rows.error) + ")";
+    }
+    log(head + "; moved it to " + aside.string() + " and " + outcome);
+}
+
+void SqliteSettingsStore::retryWriting() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRetry_ < retryInterval_) {
+        return;
+    }
+    lastRetry_ = now;
+    std::string lockError;
+    if (instanceLock_.take(path_, lockError) != SettingsInstanceLock::Result::Taken) {
+        return;
+    }
+    const SettingsFileProbe probe = probeSettingsFile(path_);
+    if (probe.kind == SettingsFileProbe::Kind::Refused || probe.writeLocked || !probe.writable) {
+        return;
+    }
+    const OpenResult result = openWritable(false, probe);
+    if (result.status != OpenStatus::Ok) {
+        // Anything but a passing cause stays as it was found, and is not asked again.
+        retry_ = result.status == OpenStatus::Unavailable;
+        return;
+    }
+    retry_ = false;
+    savingOff_.clear();
+    log("settings: saving to " + path_.string() + " works again");
 }
 
 void SqliteSettingsStore::markDirty(std::string_view key) {
-    if (db_ && dirty_.find(key) == dirty_.end()) {
+    if (tracksWrites() && dirty_.find(key) == dirty_.end()) {
         dirty_.emplace(key);
+    }
+}
+
+void SqliteSettingsStore::markEverythingDirty() {
+    clearAll_ = true;
+    for (const auto& entry : values_.values()) {
+        dirty_.insert(entry.first);
     }
 }
 
@@ -396,7 +439,7 @@ void SqliteSettingsStore::removeAll() {
     // Pending removals mean the file still holds keys that memory no longer does.
     if (values_.clear() || !dirty_.empty()) {
         dirty_.clear();
-        clearAll_ = db_ != nullptr;
+        clearAll_ = tracksWrites();
     }
 }
 
@@ -436,12 +479,17 @@ int SqliteSettingsStore::writePending() {
 }
 
 void SqliteSettingsStore::commit() {
+    if (!db_ && retry_) {
+        retryWriting();
+    }
     if (!clearAll_ && dirty_.empty()) {
         return;
     }
     if (!db_) {
-        dirty_.clear();
-        clearAll_ = false;
+        if (!retry_) {
+            dirty_.clear();
+            clearAll_ = false;
+        }
         return;
     }
     const int rc = writePending();
@@ -451,22 +499,13 @@ void SqliteSettingsStore::commit() {
         if (saveFailing_) {
             log("settings: saving to " + path_.string() + " works again");
             saveFailing_ = false;
+            savingOff_.clear();
         }
         return;
     }
-    if (isDamage(rc, false)) {
+    if (isSqliteDamage(rc, false)) {
         // The file went bad under us: start a new one holding everything memory has.
         recoverDamaged(sqlite3_errstr(rc), false);
-        dirty_.clear();
-        clearAll_ = false;
-        if (db_) {
-            for (const auto& [key, value] : values_.values()) {
-                dirty_.insert(key);
-            }
-            if (writePending() == SQLITE_OK) {
-                dirty_.clear();
-            }
-        }
         return;
     }
     // A full disk or a lock held elsewhere may pass; keep the queue and retry next frame.
@@ -474,6 +513,7 @@ void SqliteSettingsStore::commit() {
         log("settings: could not save to " + path_.string() + " (" + sqlite3_errstr(rc) +
             "); retrying every frame");
         saveFailing_ = true;
+        savingOff_ = std::string("Saving is off: ") + sqlite3_errstr(rc);
     }
 }
 

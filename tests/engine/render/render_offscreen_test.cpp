@@ -390,6 +390,12 @@ TEST_F(RenderOffscreen, ScreenshotIsAPngOfTheWindow) {
     LogCapture capture;
     EXPECT_FALSE(renderer_->captureScreenshot((dir / "nested" / "shot.png" / "x.png").string()));
     EXPECT_TRUE(capture.contains("could not write"));
+    // A full disk shows only when the file is flushed and closed; it must not pass for written.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_FALSE(renderer_->captureScreenshot("/dev/full"));
+        EXPECT_TRUE(capture.contains("could not write /dev/full: No space left on device"));
+        EXPECT_FALSE(capture.contains("wrote /dev/full"));
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -87,6 +87,7 @@ TEST(RenderScene, HeadlessCamerasStillAnswerScreenQuestions) {
     system.requestScreenshot("/tmp/never.png");
     system.render();
     EXPECT_TRUE(capture.contains("headless"));
+    EXPECT_EQ(system.failedScreenshots(), 1);
     system.detach(world);
     EXPECT_EQ(world.services().get<RenderSystem>(), nullptr);
 }

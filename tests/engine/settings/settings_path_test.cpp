@@ -48,6 +48,7 @@ TEST(DefaultSettingsPath, FollowsXdgDataHomeElseHome) {
     for (const auto& c : cases) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         EXPECT_EQ(engine::defaultSettingsPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(engine::userDataFolder(), std::filesystem::path(c.expected).parent_path());
     }
 }
 
