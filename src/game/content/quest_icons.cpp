@@ -132,7 +132,7 @@ Layers boar() {
     snout.ellipse({0.13f, 0.61f}, {0.055f, 0.11f})
         .hole(Silhouette{}.circle({0.13f, 0.56f}, 0.016f).circle({0.13f, 0.66f}, 0.016f));
     Silhouette tusk;
-    tusk.curve({0.36f, 0.72f}, {0.22f, 0.7f}, {0.27f, 0.4f}, 0.04f, 0.012f);
+    tusk.curve({0.38f, 0.74f}, {0.2f, 0.72f}, {0.27f, 0.35f}, 0.045f, 0.012f);
     return {{head}, {tusk}, {snout}};
 }
 
