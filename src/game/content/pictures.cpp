@@ -3,23 +3,48 @@
 #include "engine/render/generate/icons.h"
 #include "engine/render/generate/skins.h"
 #include "engine/render/texture_painters.h"
+#include "game/content/silhouette.h"
 
 #include <algorithm>
 #include <string>
 
-// The game's own pictures and the texture names they go by: "icon:paw" (the game's emblem) and
-// "leopard:<0..2>", the player cat's fur.
+// The game's own pictures and the texture names they go by: "icon:paw" (the game's emblem),
+// "footprint:paw" (the print the player leaves) and "leopard:<0..2>", the player cat's fur.
 namespace game {
 
 using namespace engine;
 
+namespace {
+
+// A paw's pads as offsets and radii in the print's own size, toes up: the main pad, then four toes.
+struct Pad {
+    Vec2 offset, radii;
+};
+constexpr Pad kPads[5] = {{{0.0f, 0.17f}, {0.24f, 0.2f}},
+                          {{-0.3f, -0.08f}, {0.09f, 0.115f}},
+                          {{-0.11f, -0.27f}, {0.09f, 0.115f}},
+                          {{0.11f, -0.27f}, {0.09f, 0.115f}},
+                          {{0.3f, -0.08f}, {0.09f, 0.115f}}};
+
+} // namespace
+
 void paintPawPrint(ImageData& img, Vec2 c, float size, const Vec4& colour) {
-    const float s = size;
-    paintEllipse(img, c + Vec2{0.0f, 0.17f} * s, Vec2{0.24f, 0.2f} * s, colour);
-    const Vec2 toes[4] = {{-0.3f, -0.08f}, {-0.11f, -0.27f}, {0.11f, -0.27f}, {0.3f, -0.08f}};
-    for (const Vec2& t : toes) {
-        paintEllipse(img, c + t * s, Vec2{0.09f, 0.115f} * s, colour);
+    for (const Pad& pad : kPads) {
+        paintEllipse(img, c + pad.offset * size, pad.radii * size, colour);
     }
+}
+
+ImageData makeFootprintTexture(int size) {
+    size = std::clamp(size, 8, 1024);
+    ImageData img(size, size, Vec4{0.0f});
+    // Pads pressed into snow: a little rounder than the emblem's, with edges that fade out.
+    constexpr float kPrint = 0.86f;
+    Silhouette pads;
+    for (const Pad& pad : kPads) {
+        pads.ellipse(Vec2{0.5f} + pad.offset * kPrint, pad.radii * kPrint * 0.92f);
+    }
+    paintSilhouette(img, pads, Vec4{1.0f}, 0.0f, Vec4{0.0f}, 0.05f);
+    return img;
 }
 
 ImageData makePawIcon(int size, const Vec4& colour) {
@@ -46,6 +71,7 @@ namespace {
 bool registerPictures() {
     // White, so UI images tint it to any colour.
     texturePainters().add("icon:paw", [] { return makePawIcon(128, Vec4{1.0f}); });
+    texturePainters().add("footprint:paw", [] { return makeFootprintTexture(64); });
     for (int skin = 0; skin < kLeopardSkins; ++skin) {
         texturePainters().add("leopard:" + std::to_string(skin),
                               [skin] { return makeLeopardSkin(skin); });
