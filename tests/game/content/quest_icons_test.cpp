@@ -1,8 +1,9 @@
 // Every picture the scenes and templates name can be painted, and the quest icons and the
 // player's paw print are shapes on clear squares. With PROWL_ICON_SHEET=<file.png> set, the
 // icons are also written side by side on light and dark panels, to look at.
-#include "engine/render/generate/model_description.h"
+#include "engine/render/model_library.h"
 #include "engine/render/screenshot.h"
+#include "engine/render/texture_library.h"
 #include "engine/render/texture_painters.h"
 #include "game/content/pictures.h"
 #include "game/content/quest_icons.h"
@@ -37,26 +38,10 @@ void collectTextureNames(const nlohmann::json& j, std::set<std::string>& out) {
     }
 }
 
+// What the game's texture library paints, "skin:" names from the content's own models.
 bool canPaint(const std::string& name) {
-    if (name.empty() || name == "white" || texturePainters().contains(name)) {
-        return true;
-    }
-    // "skin:<kind>:<skin>" comes from the kind's model file.
-    if (!name.starts_with("skin:")) {
-        return false;
-    }
-    const std::string rest = name.substr(5);
-    const std::size_t colon = rest.find(':');
-    const ModelLoadResult model = loadModel(rest.substr(0, colon));
-    if (colon == std::string::npos || !model) {
-        return false;
-    }
-    for (const SkinDescription& skin : model.model->skins) {
-        if (skin.name == rest.substr(colon + 1)) {
-            return true;
-        }
-    }
-    return false;
+    static ModelLibrary models(PROWL_CONTENT_DIR);
+    return TextureLibrary::paints(name, &models);
 }
 
 float alphaShare(const ImageData& img, int x0, int y0, int x1, int y1, float above) {
