@@ -115,6 +115,12 @@ void NavMesh::Impl::findIslands() {
     }
 }
 
+bool NavMesh::Impl::startQueries() {
+    findIslands();
+    query = dtAllocNavMeshQuery();
+    return query && dtStatusSucceed(query->init(mesh, kQueryNodes));
+}
+
 int NavMesh::Impl::islandOf(dtPolyRef ref) const {
     if (!mesh || !mesh->isValidPolyRef(ref))
         return -1;
@@ -233,9 +239,8 @@ bool NavMesh::build(const NavMeshBuildInput& input, const NavSettings& settings)
         log("navigation: mesh not built: nothing in the scene is walkable for this agent");
         return false;
     }
-    impl->findIslands();
-    impl->query = dtAllocNavMeshQuery();
-    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, kQueryNodes))) {
+    impl->params = params;
+    if (!impl->startQueries()) {
         log("navigation: mesh not built: Detour could not set up path queries");
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -44,6 +45,13 @@ public:
     bool build(const NavMeshBuildInput& input, const NavSettings& settings);
     void clear();
     bool ready() const;
+
+    // The built tiles as bytes for a cache file (empty when not ready), and back. Restoring
+    // gives the very mesh that was saved, tile numbers included, so queries answer the same.
+    std::vector<unsigned char> saveTiles() const;
+    // Replaces the mesh. On failure keeps nothing and says why in `error`.
+    bool loadTiles(const std::vector<unsigned char>& bytes, const NavSettings& settings,
+                   std::string& error);
 
     const NavSettings& settings() const;
     int tileCount() const;

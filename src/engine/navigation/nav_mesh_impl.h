@@ -17,6 +17,7 @@ struct NavMesh::Impl {
     dtQueryFilter filter;
     int tiles = 0;
     int polygons = 0;
+    dtNavMeshParams params{}; // the tile grid, kept so the mesh can be saved and restored
     // Connected part of the mesh each polygon belongs to, by tile index then polygon index.
     std::vector<std::vector<int>> islands;
 
@@ -31,6 +32,9 @@ struct NavMesh::Impl {
     bool snapWithin(const Vec3& p, const Vec3& halfExtents, dtPolyRef& ref, Vec3& onMesh) const;
     // Labels every polygon with its connected part; called once the tiles are in.
     void findIslands();
+    // Labels the islands and readies the path queries once every tile is in; false when
+    // Detour cannot set the queries up.
+    bool startQueries();
     // -1 for an unknown polygon.
     int islandOf(dtPolyRef ref) const;
 };

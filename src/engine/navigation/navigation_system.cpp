@@ -73,12 +73,34 @@ bool NavigationSystem::rebuild() {
     NavMeshBuildInput all = input_;
     for (const NavGeometrySource* s : sources_)
         s->collectNavGeometry(all);
-    if (!mesh_.build(all, settings_))
+    if (!obtainMesh(all))
         return false;
     crowd_ = std::make_unique<NavCrowd>(mesh_, maxAgents_);
     for (NavMeshAgent* a : agents_)
         place(*a);
     return crowd_->ready();
+}
+
+bool NavigationSystem::obtainMesh(const NavMeshBuildInput& input) {
+    const std::uint64_t key = navMeshKey(input, settings_);
+    if (keptMesh_.ready() && keptKey_ == key) {
+        mesh_ = std::move(keptMesh_);
+        keptMesh_.clear();
+        meshKey_ = key;
+        return true;
+    }
+    keptMesh_.clear();
+    if (mesh_.ready() && meshKey_ == key)
+        return true;
+    if (cache_.load(key, settings_, mesh_)) {
+        meshKey_ = key;
+        return true;
+    }
+    if (!mesh_.build(input, settings_))
+        return false;
+    meshKey_ = key;
+    cache_.store(key, mesh_);
+    return true;
 }
 
 std::uint64_t NavigationSystem::sourcesRevision() const {
@@ -169,6 +191,10 @@ void NavigationSystem::writeBack(NavMeshAgent& agent, float dt) {
 void NavigationSystem::sceneUnloading(World& /*world*/) {
     input_ = NavMeshBuildInput{};
     crowd_.reset();
+    if (mesh_.ready()) {
+        keptMesh_ = std::move(mesh_);
+        keptKey_ = meshKey_;
+    }
     mesh_.clear();
     for (NavMeshAgent* a : agents_)
         a->crowdId_ = -1;

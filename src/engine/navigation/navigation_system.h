@@ -4,6 +4,7 @@
 #include "engine/navigation/nav_crowd.h"
 #include "engine/navigation/nav_geometry_source.h"
 #include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/nav_mesh_cache.h"
 
 #include <memory>
 #include <vector>
@@ -18,6 +19,8 @@ class NavMeshAgent;
 // builds it; a mesh once built stays until the next load or requestRebuild(), so objects coming
 // and going in play cost no rebuild. Agents move each frame after update() and write their
 // objects' positions. Reach it with world.services().get<NavigationSystem>().
+// A build whose geometry and settings match the mesh of the scene just unloaded reuses that
+// mesh, and one found in the cache folder is loaded from there instead of being built.
 class NavigationSystem : public System {
 public:
     SystemPlace place() const override { return SystemPlace::Navigation; }
@@ -34,6 +37,8 @@ public:
     const NavSettings& settings() const { return settings_; }
     // Geometry used by every build besides the sources' (scene loading and tests feed it).
     void setBuildInput(NavMeshBuildInput input);
+    // Where built meshes are kept between runs; empty (the default) keeps none.
+    void setCacheFolder(std::filesystem::path folder) { cache_ = NavMeshCache(std::move(folder)); }
     void addSource(const NavGeometrySource* source);
     void removeSource(const NavGeometrySource* source);
 
@@ -57,12 +62,18 @@ private:
     void place(NavMeshAgent& agent);
     std::uint64_t sourcesRevision() const;
     void writeBack(NavMeshAgent& agent, float dt);
+    // The mesh for `input`: the one kept from the last scene, the cached one or a new build.
+    bool obtainMesh(const NavMeshBuildInput& input);
 
     int maxAgents_;
     NavSettings settings_;
     NavMeshBuildInput input_;
     std::vector<const NavGeometrySource*> sources_;
     NavMesh mesh_;
+    std::uint64_t meshKey_ = 0;
+    NavMesh keptMesh_; // the last scene's mesh, until a build needs another
+    std::uint64_t keptKey_ = 0;
+    NavMeshCache cache_;
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<NavMeshAgent*> agents_;
     bool dirty_ = false;

@@ -18,6 +18,7 @@
 #include "engine/runtime/physics_nav_source.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_commit_system.h"
+#include "engine/settings/settings_path.h"
 #include "engine/ui/status_notice.h"
 #include "engine/ui/touch_gestures.h"
 #include "engine/ui/ui_system.h"
@@ -90,6 +91,7 @@ Runtime::Runtime(const RuntimeOptions& options)
     physics_->attach(world_);
     navigation_ = std::make_unique<NavigationSystem>();
     navigation_->install(world_);
+    navigation_->setCacheFolder(userCacheFolder() / "navigation");
     // The scene's static colliders are what the navigation mesh is built from.
     navSource_ = std::make_unique<PhysicsNavSource>(physics_->physics());
     navigation_->addSource(navSource_.get());

@@ -24,11 +24,10 @@ std::filesystem::path homeFolder() {
     return {};
 }
 
-} // namespace
-
-std::filesystem::path userDataFolder() {
-    // Relative values of XDG_DATA_HOME are invalid by the XDG rules and are ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+// $<variable>/prowl, else <home>/<fallback>/prowl.
+std::filesystem::path xdgFolder(const char* variable, const std::filesystem::path& fallback) {
+    // Relative values of XDG variables are invalid by the XDG rules and are ignored.
+    if (const char* xdg = std::getenv(variable); xdg && *xdg) {
         std::filesystem::path base(xdg);
         if (base.is_absolute()) {
             return base / "prowl";
@@ -38,7 +37,17 @@ std::filesystem::path userDataFolder() {
     if (home.empty()) {
         return "prowl";
     }
-    return home / ".local" / "share" / "prowl";
+    return home / fallback / "prowl";
+}
+
+} // namespace
+
+std::filesystem::path userDataFolder() {
+    return xdgFolder("XDG_DATA_HOME", std::filesystem::path(".local") / "share");
+}
+
+std::filesystem::path userCacheFolder() {
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
 }
 
 std::filesystem::path defaultSettingsPath() {

@@ -8,6 +8,10 @@ namespace engine {
 // created here.
 std::filesystem::path userDataFolder();
 
+// The user's cache folder for the game, for what can be made again: $XDG_CACHE_HOME/prowl, else
+// ~/.cache/prowl. Not created here.
+std::filesystem::path userCacheFolder();
+
 // Where the settings database lives unless the command line says otherwise: settings.db in the
 // user's data folder. The folders are created when the store opens.
 std::filesystem::path defaultSettingsPath();
