@@ -59,11 +59,16 @@ void AudioSource::play() {
         sys->mixer().stop(voice_);
         voice_ = 0;
     }
+    waitingForClip_ = false;
     if (!clip) {
         return;
     }
-    if (ClipPtr c = sys->library().get(clip.name)) {
-        voice_ = sys->mixer().play(std::move(c), settings(volume, loop));
+    startVoice(*sys);
+}
+
+void AudioSource::startVoice(AudioSystem& sys) {
+    if (ClipPtr c = sys.clipToPlay(clip.name, waitingForClip_)) {
+        voice_ = sys.mixer().play(std::move(c), settings(volume, loop));
     }
 }
 
@@ -95,6 +100,7 @@ void AudioSource::stop() {
         }
     }
     voice_ = 0;
+    waitingForClip_ = false;
     oneShots_.clear();
 }
 
@@ -111,6 +117,9 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::sync(AudioSystem& sys) {
+    if (waitingForClip_ && clip) {
+        startVoice(sys);
+    }
     Mixer& mixer = sys.mixer();
     if (voice_) {
         if (mixer.isPlaying(voice_)) {

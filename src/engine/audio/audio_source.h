@@ -66,8 +66,10 @@ private:
     VoiceSettings settings(float level, bool looping) const;
     // Pushes the fields to the mixer and forgets voices that have ended.
     void sync(AudioSystem& system);
+    void startVoice(AudioSystem& system);
 
     VoiceId voice_ = 0;
+    bool waitingForClip_ = false; // play() was asked while a worker still makes the clip
     std::vector<OneShot> oneShots_;
     AudioSystem* registered_ = nullptr;
 };

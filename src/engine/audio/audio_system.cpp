@@ -1,6 +1,7 @@
 #include "engine/audio/audio_system.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/sound_recipes.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 
@@ -41,6 +42,18 @@ void AudioSystem::detach(World& world) {
     if (world_ == &world) {
         world_ = nullptr;
     }
+}
+
+ClipPtr AudioSystem::clipToPlay(std::string_view name, bool& pending) {
+    pending = false;
+    const SoundRecipe* recipe = soundRecipes().find(name);
+    if (recipe && recipe->background && !library_.isLoaded(name)) {
+        if (!device_.isOpen()) {
+            return library_.silentStandIn(name);
+        }
+        return library_.getWhenReady(name, pending);
+    }
+    return library_.get(name);
 }
 
 void AudioSystem::addSource(AudioSource& source) {

@@ -33,6 +33,9 @@ public:
     Mixer& mixer() { return mixer_; }
     AudioLibrary& library() { return library_; }
     bool hasDevice() const { return device_.isOpen(); }
+    // The clip a source should play under `name`. A background sound is made by a worker while
+    // `pending` is set; without a device it is a silent stand-in and never made at all.
+    ClipPtr clipToPlay(std::string_view name, bool& pending);
 
     void lateFrame(World& world, float dt) override;
 

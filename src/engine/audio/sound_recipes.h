@@ -14,6 +14,9 @@ namespace engine {
 struct SoundRecipe {
     std::function<std::vector<float>()> make;
     bool loop = false;
+    // Too slow to make on the main thread (the music): made by a worker and played once ready,
+    // and never made when there is no sound card to hear it.
+    bool background = false;
 };
 
 // Every sound that can be asked for by name; the game registers its own.

@@ -118,8 +118,8 @@ Samples musicHunt() {
 }
 
 [[maybe_unused]] const bool registered = engine::soundRecipes().add({
-    {"music_calm", {musicCalm, true}},
-    {"music_hunt", {musicHunt, true}},
+    {"music_calm", {musicCalm, true, true}},
+    {"music_hunt", {musicHunt, true, true}},
 });
 
 } // namespace
