@@ -1,10 +1,13 @@
 #include "engine/core/world.h"
 #include "engine/navigation/nav_crowd.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "engine/navigation/nav_mesh_cache.h"
 #include "engine/navigation/navigation_system.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -84,6 +87,40 @@ void BM_BuildTerrain600(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildTerrain600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a scene load pays instead of a build once the forest's mesh is cached: the key over its
+// geometry, then reading and checking the file and restoring its tiles.
+void BM_ForestKey(benchmark::State& state) {
+    const NavSettings s;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(navMeshKey(forestScene(), s));
+}
+BENCHMARK(BM_ForestKey)->Unit(benchmark::kMillisecond);
+
+void BM_LoadForestFromCache(benchmark::State& state) {
+    const NavSettings s;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("navigation_bench_" + std::to_string(getpid()));
+    const NavMeshCache cache(folder);
+    const std::uint64_t key = navMeshKey(forestScene(), s);
+    {
+        NavMesh built;
+        if (!built.build(forestScene(), s) || !cache.store(key, built)) {
+            state.SkipWithError("could not build and store the mesh");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        NavMesh mesh;
+        if (!cache.load(key, s, mesh))
+            state.SkipWithError("load failed");
+        state.counters["tiles"] = mesh.tileCount();
+    }
+    state.counters["file MB"] =
+        static_cast<double>(std::filesystem::file_size(cache.fileFor(key))) / 1e6;
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadForestFromCache)->Unit(benchmark::kMillisecond);
 
 void BM_Crowd50Update(benchmark::State& state) {
     static NavMesh mesh = [] {
