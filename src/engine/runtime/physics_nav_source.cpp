@@ -1,5 +1,6 @@
 #include "engine/runtime/physics_nav_source.h"
 
+#include "engine/navigation/nav_mesh_cache.h"
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
@@ -117,8 +118,19 @@ void addShape(NavMeshBuildInput& out, const ShapeDesc& shape, const Vec3& positi
 void PhysicsNavSource::collectNavGeometry(NavMeshBuildInput& out) const {
     std::vector<StaticShape> shapes;
     physics_.staticShapes(shapes);
-    for (const auto& s : shapes) {
-        addShape(out, *s.shape, s.position, s.rotation, 0);
+    // The physics world hands its bodies out in slot order, which a reload shuffles. Put each
+    // shape's geometry in an order of its own content instead, so the same scene always gives
+    // the same input, builds the same mesh and finds it again under the same key.
+    std::vector<std::pair<std::uint64_t, NavMeshBuildInput>> parts(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const StaticShape& s = shapes[i];
+        addShape(parts[i].second, *s.shape, s.position, s.rotation, 0);
+        parts[i].first = navMeshKey(parts[i].second, NavSettings{});
+    }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& part : parts) {
+        out.append(part.second);
     }
 }
 

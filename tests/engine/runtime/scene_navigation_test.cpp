@@ -5,6 +5,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/runtime/physics_nav_source.h"
 #include "engine/runtime/runtime.h"
 
 #include <filesystem>
@@ -105,6 +106,42 @@ TEST(SceneNavigation, TerrainAndStaticCollidersFromTheSceneFileGiveANavMesh) {
     Vec3 p = deer->transform().position();
     EXPECT_NEAR(p.z, 10.0f, 0.6f);
     EXPECT_NEAR(p.y, 0.3f * std::sin((p.x + 20.0f) * 0.2f), 0.25f);
+}
+
+// A quest change loads the open scene again; the physics world then hands its bodies out in
+// another order, yet the mesh must come from the same input and be kept, not built again.
+TEST(SceneNavigation, ReloadingTheSceneGivesTheSameInputAndKeepsTheMesh) {
+    ContentDir dir;
+    nlohmann::json doc = terrainScene();
+    for (int i = 0; i < 4; ++i) {
+        doc["objects"].push_back(
+            {{"name", "Rock" + std::to_string(i)},
+             {"position", {-12 + 7 * i, 0.5, -6}},
+             {"components", {{{"type", "BoxCollider"}, {"size", {1 + i, 1, 1}}}}}});
+    }
+    dir.scene("Valley", doc);
+    RuntimeOptions options;
+    options.contentRoot = dir.root;
+    Runtime runtime(options);
+    const PhysicsNavSource source(runtime.physics().physics());
+
+    std::vector<Vec3> firstInput;
+    const NavMesh::Impl* firstMesh = nullptr;
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        ASSERT_TRUE(runtime.scenes().loadNow("Valley"));
+        runtime.frame(1.0f / 60.0f);
+        ASSERT_TRUE(runtime.navigation().mesh().ready());
+        NavMeshBuildInput input;
+        source.collectNavGeometry(input);
+        if (load == 0) {
+            firstInput = input.vertices;
+            firstMesh = runtime.navigation().mesh().impl();
+            continue;
+        }
+        EXPECT_EQ(input.vertices, firstInput);
+        EXPECT_EQ(runtime.navigation().mesh().impl(), firstMesh);
+    }
 }
 
 TEST(SceneNavigation, ASceneWithoutGroundSaysSoOnceAndALaterGroundBuildsTheMesh) {
