@@ -119,5 +119,5 @@ function(prowl_test_suite name)
     endif()
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${T_LIBS})
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
 endfunction()
