@@ -38,7 +38,9 @@ public:
             word(w);
         }
         std::uint64_t tail = n;
-        std::memcpy(&tail, p, n);
+        if (n > 0) { // an empty list may have no storage at all
+            std::memcpy(&tail, p, n);
+        }
         word(tail ^ (static_cast<std::uint64_t>(n) << 56));
     }
     template <class T> void value(const T& v) { bytes(&v, sizeof v); }
