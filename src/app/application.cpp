@@ -54,11 +54,12 @@ bool displayAvailable() {
 // The scene to open: the one asked for, else the first of the build order that is there, so a
 // content folder without a front end still starts its level.
 std::string startScene(const Options& options, const engine::ContentLibrary& content) {
-    if (options.sceneGiven || std::filesystem::exists(content.scenePath(options.scene))) {
+    std::error_code error; // a name too long for a file is simply not there
+    if (options.sceneGiven || std::filesystem::exists(content.scenePath(options.scene), error)) {
         return options.scene;
     }
     for (const auto& name : engine::readBuildOrder(content.root()).scenes) {
-        if (std::filesystem::exists(content.scenePath(name))) {
+        if (std::filesystem::exists(content.scenePath(name), error)) {
             engine::log("prowl: no '" + options.scene + "' scene in the content; starting '" +
                         name + "'");
             return name;

@@ -1,5 +1,6 @@
 #include "engine/core/field_checks.h"
 
+#include "engine/core/decode_json.h"
 #include "engine/core/log.h"
 #include "engine/core/name_checks.h"
 #include "engine/core/object.h"
@@ -53,7 +54,7 @@ std::string rangeProblem(const FieldDescription& field, const nlohmann::json& va
     const double lo = field.min.value_or(-std::numeric_limits<double>::infinity());
     const double hi = field.max.value_or(std::numeric_limits<double>::infinity());
     const nlohmann::json* outside = firstOutside(value, lo, hi);
-    return outside ? outside->dump() + " is out of range: " + rangeText(field) : std::string();
+    return outside ? shortJson(*outside) + " is out of range: " + rangeText(field) : std::string();
 }
 
 void checkEnumIndex(const FieldDescription& field, const nlohmann::json& value, LoadContext& ctx) {
