@@ -232,7 +232,13 @@ int Application::run() {
 
 int checkContent(const Options& options) {
     engine::ContentFolder content(contentRoot(options));
-    const auto problems = content.checkAll();
+    std::vector<std::string> problems;
+    try {
+        problems = content.checkAll();
+    } catch (const std::exception& e) {
+        // A fault the checks did not foresee is still one problem, not a crash.
+        problems.push_back(content.root().string() + ": the check stopped: " + e.what());
+    }
     for (const auto& problem : problems) {
         std::fprintf(stderr, "%s\n", problem.c_str());
     }
