@@ -510,6 +510,10 @@ ContentLibrary::buildTemplate(World& world, const Template& tmpl, LoadContext& o
         loadingTemplates_.end()) {
         outer.fail("template '" + tmpl.name + "' contains itself");
     }
+    // Each template inside another is built on the stack; real ones go three or four deep.
+    if (loadingTemplates_.size() >= static_cast<std::size_t>(kMaxDepth)) {
+        outer.fail("templates nested more than " + std::to_string(kMaxDepth) + " deep");
+    }
     loadingTemplates_.push_back(tmpl.name);
     std::vector<std::unique_ptr<GameObject>> objects;
     LoadContext ctx;

@@ -125,6 +125,19 @@ TEST_F(HostileContentTest, UnparsableFilesAreContentErrors) {
     }
 }
 
+TEST_F(HostileContentTest, LongChainsOfTemplatesAreRefused) {
+    for (int i = 0; i < 100; ++i) {
+        write("templates/Link" + std::to_string(i) + ".json",
+              R"({"children": [{"name": "next", "template": "Link)" + std::to_string(i + 1) +
+                  R"("}]})");
+    }
+    write("templates/Link100.json", "{}");
+    write("scenes/Chain.json", R"({"objects": [{"name": "a", "template": "Link0"}]})");
+    EXPECT_NE(refusal("Chain").find("templates nested more than 64 deep"), std::string::npos);
+    write("scenes/Chain.json", R"({"objects": [{"name": "a", "template": "Link50"}]})");
+    ASSERT_TRUE(scenes->loadNow("Chain"));
+}
+
 TEST_F(HostileContentTest, NamesTooLongForAFileAreRefused) {
     const std::string longName(300, 'x');
     EXPECT_NE(refusal(longName).find("longer than 250 characters"), std::string::npos);
