@@ -113,6 +113,37 @@ void BM_LoadSceneFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSceneFile)->Unit(benchmark::kMillisecond);
 
+// Flat scenes of many roots: staging, committing and unloading grow with the object count.
+void BM_LoadManyRoots(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    const auto root = std::filesystem::temp_directory_path() / "prowl-bench-roots";
+    std::filesystem::create_directories(root / "scenes");
+    {
+        nlohmann::json objects = nlohmann::json::array();
+        for (int i = 0; i < count; ++i) {
+            objects.push_back({{"name", "rock"}, {"position", {i, 0, 0}}});
+        }
+        std::ofstream(root / "scenes" / "Flat.json") << nlohmann::json{{"objects", objects}}.dump();
+    }
+    ContentLibrary library(root);
+    for (auto _ : state) {
+        World world;
+        auto staged = library.stageScene(world, "Flat");
+        library.commit(world, staged);
+        world.unloadScene();
+        benchmark::DoNotOptimize(world.objectCount());
+    }
+    state.SetComplexityN(count);
+    state.SetLabel(std::to_string(count) + " roots of one name: parse, build, wake, unload");
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_LoadManyRoots)
+    ->Arg(12500)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -54,11 +54,12 @@ bool displayAvailable() {
 // The scene to open: the one asked for, else the first of the build order that is there, so a
 // content folder without a front end still starts its level.
 std::string startScene(const Options& options, const engine::ContentLibrary& content) {
-    if (options.sceneGiven || std::filesystem::exists(content.scenePath(options.scene))) {
+    std::error_code error; // a name too long for a file is simply not there
+    if (options.sceneGiven || std::filesystem::exists(content.scenePath(options.scene), error)) {
         return options.scene;
     }
     for (const auto& name : engine::readBuildOrder(content.root()).scenes) {
-        if (std::filesystem::exists(content.scenePath(name))) {
+        if (std::filesystem::exists(content.scenePath(name), error)) {
             engine::log("prowl: no '" + options.scene + "' scene in the content; starting '" +
                         name + "'");
             return name;
@@ -231,7 +232,13 @@ int Application::run() {
 
 int checkContent(const Options& options) {
     engine::ContentFolder content(contentRoot(options));
-    const auto problems = content.checkAll();
+    std::vector<std::string> problems;
+    try {
+        problems = content.checkAll();
+    } catch (const std::exception& e) {
+        // A fault the checks did not foresee is still one problem, not a crash.
+        problems.push_back(content.root().string() + ": the check stopped: " + e.what());
+    }
     for (const auto& problem : problems) {
         std::fprintf(stderr, "%s\n", problem.c_str());
     }

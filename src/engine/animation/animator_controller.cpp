@@ -1,5 +1,6 @@
 #include "engine/animation/animator_controller.h"
 
+#include "engine/core/decode_json.h"
 #include "engine/core/log.h"
 
 #include <filesystem>
@@ -84,7 +85,7 @@ AnimatorCondition readCondition(const AnimatorController& c, const json& j,
             cond.test = eq ? ConditionTest::Equals : ConditionTest::NotEquals;
             cond.value = v.get<float>();
         } else {
-            fail(where, "'" + name + "' cannot be compared with " + v.dump());
+            fail(where, "'" + name + "' cannot be compared with " + shortJson(v));
         }
     }
     for (const char* key : {"greater", "less"}) {
@@ -251,11 +252,12 @@ std::shared_ptr<AnimatorController> read(const json& root, const std::string& so
 AnimatorControllerLoadResult parseAnimatorController(std::string_view text,
                                                      const std::string& source) {
     AnimatorControllerLoadResult result;
-    const json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        result.error = source + ": not valid JSON";
+    const JsonText parsed = parseJsonText(text);
+    if (!parsed.error.empty()) {
+        result.error = source + ": " + parsed.error;
         return result;
     }
+    const json& root = parsed.value;
     try {
         result.controller = read(root, source);
     } catch (const Failure& f) {

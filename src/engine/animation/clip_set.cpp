@@ -1,5 +1,6 @@
 #include "engine/animation/clip_set.h"
 
+#include "engine/core/decode_json.h"
 #include "engine/core/log.h"
 
 #include <filesystem>
@@ -160,11 +161,12 @@ bool readClip(Reader& r, const std::string& name, const json& j, AnimationClip& 
 ClipSetLoadResult parseClipSet(std::string_view text, const std::string& source) {
     Reader r{source, {}};
     ClipSetLoadResult result;
-    const json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        result.error = source + ": not valid JSON";
+    const JsonText parsed = parseJsonText(text);
+    if (!parsed.error.empty()) {
+        result.error = source + ": " + parsed.error;
         return result;
     }
+    const json& root = parsed.value;
     if (!root.is_object()) {
         result.error = source + ": a clip set must be a JSON object";
         return result;

@@ -1,6 +1,7 @@
 #include "engine/content/build_order.h"
 
 #include "engine/core/content_checks.h"
+#include "engine/core/decode_json.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -28,10 +29,11 @@ BuildOrder readBuildOrder(const std::filesystem::path& root) {
     if (!readTextFile(path, text)) {
         return fail("cannot be read");
     }
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        return fail("not valid JSON");
+    const JsonText parsed = parseJsonText(text);
+    if (!parsed.error.empty()) {
+        return fail(parsed.error);
     }
+    const nlohmann::json& j = parsed.value;
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         return fail("'scenes' must be a list of scene names");
     }

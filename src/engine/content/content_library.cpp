@@ -3,6 +3,7 @@
 #include "engine/content/entry_variants.h"
 #include "engine/core/content_checks.h"
 #include "engine/core/decode.h"
+#include "engine/core/decode_json.h"
 #include "engine/core/field_checks.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -25,6 +26,27 @@ const std::set<std::string, std::less<>> kObjectKeys{
 const std::set<std::string, std::less<>> kEditKeys{
     "tag", "layer", "active", "position", "rotation", "scale", "children", "components", "comment"};
 constexpr int kMaxDepth = 64;
+// Names become file names, "<name>.json"; longer ones cannot exist on any common file system.
+constexpr std::size_t kMaxNameLength = 250;
+
+// A name in a message: a runaway one would bury the rest.
+std::string shortName(const std::string& name) {
+    return name.size() <= 60 ? name : name.substr(0, 60) + "...";
+}
+
+std::string nameLengthProblem(const std::string& name) {
+    if (name.size() <= kMaxNameLength) {
+        return {};
+    }
+    return "the name '" + shortName(name) + "' is longer than " + std::to_string(kMaxNameLength) +
+           " characters";
+}
+
+// Whether a content file is there; an unreadable path counts as missing rather than throwing.
+bool fileExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
 
 // Template-relative: "." is the root, "a/b" is below it.
 GameObject* findBelow(GameObject& root, std::string_view path) {
@@ -54,11 +76,11 @@ ContentLibrary::readJson(const std::filesystem::path& path) const {
     }
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.str()));
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(path.string() + ": not valid JSON: " + e.what());
+    JsonText parsed = parseJsonText(text.str());
+    if (!parsed.error.empty()) {
+        throw ContentError(path.string() + ": " + parsed.error);
     }
+    return std::make_shared<const nlohmann::json>(std::move(parsed.value));
 }
 
 StagedScene ContentLibrary::stageScene(World& world, const std::string& name) {
@@ -66,7 +88,10 @@ StagedScene ContentLibrary::stageScene(World& world, const std::string& name) {
     staged.name = name;
     const auto path = scenePath(name);
     staged.file = path.string();
-    if (!std::filesystem::exists(path)) {
+    if (std::string problem = nameLengthProblem(name); !problem.empty()) {
+        throw ContentError("no scene: " + problem);
+    }
+    if (!fileExists(path)) {
         throw ContentError("no scene '" + name + "' (" + staged.file + ")");
     }
     staged.document = readJson(path);
@@ -274,7 +299,7 @@ void ContentLibrary::applySettings(World& world, GameObject& object, const nlohm
     if (auto v = entry.find("layer"); v != entry.end()) {
         LoadContext::FieldScope scope(ctx, "layer");
         if (v->is_number_integer()) {
-            object.setLayer(std::clamp(v->get<int>(), 0, 31));
+            object.setLayer(static_cast<int>(std::clamp(v->get<long long>(), 0LL, 31LL)));
         } else if (v->is_string()) {
             const int index = world.layers().index(v->get<std::string>());
             if (index < 0) {
@@ -307,7 +332,9 @@ void ContentLibrary::applySettings(World& world, GameObject& object, const nlohm
         LoadContext::FieldScope scope(ctx, "scale");
         Vec3 s{1.0f};
         if (v->is_number()) {
-            s = Vec3(v->get<float>());
+            float uniform = 1.0f;
+            decode(*v, uniform, ctx);
+            s = Vec3(uniform);
         } else {
             decode(*v, s, ctx);
         }
@@ -460,10 +487,13 @@ std::shared_ptr<const Template> ContentLibrary::loadTemplate(const std::string& 
     }
     if (name.empty() || name.find('/') != std::string::npos ||
         name.find("..") != std::string::npos) {
-        ctx.fail("bad template name '" + name + "'");
+        ctx.fail("bad template name '" + shortName(name) + "'");
+    }
+    if (std::string problem = nameLengthProblem(name); !problem.empty()) {
+        ctx.fail("bad template name: " + problem);
     }
     const auto path = root_ / "templates" / (name + ".json");
-    if (!std::filesystem::exists(path)) {
+    if (!fileExists(path)) {
         ctx.fail("no template '" + name + "'");
     }
     auto tmpl = std::make_shared<Template>();
@@ -479,6 +509,10 @@ ContentLibrary::buildTemplate(World& world, const Template& tmpl, LoadContext& o
     if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), tmpl.name) !=
         loadingTemplates_.end()) {
         outer.fail("template '" + tmpl.name + "' contains itself");
+    }
+    // Each template inside another is built on the stack; real ones go three or four deep.
+    if (loadingTemplates_.size() >= static_cast<std::size_t>(kMaxDepth)) {
+        outer.fail("templates nested more than " + std::to_string(kMaxDepth) + " deep");
     }
     loadingTemplates_.push_back(tmpl.name);
     std::vector<std::unique_ptr<GameObject>> objects;
@@ -582,8 +616,9 @@ std::vector<std::string> ContentLibrary::checkAll(World& scratch) {
     } stop{checking_};
     auto list = [](const std::filesystem::path& dir) {
         std::vector<std::string> names;
-        if (std::filesystem::is_directory(dir)) {
-            for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        std::error_code error;
+        if (std::filesystem::is_directory(dir, error)) {
+            for (const auto& f : std::filesystem::directory_iterator(dir, error)) {
                 if (f.path().extension() == ".json") {
                     names.push_back(f.path().stem().string());
                 }
@@ -592,14 +627,23 @@ std::vector<std::string> ContentLibrary::checkAll(World& scratch) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    for (const auto& name : list(root_ / "scenes")) {
+    const auto scenes = list(root_ / "scenes");
+    const auto templates = list(root_ / "templates");
+    std::error_code error;
+    if (!std::filesystem::is_directory(root_, error)) {
+        return {root_.string() + ": no such content folder"};
+    }
+    if (scenes.empty() && templates.empty()) {
+        return {root_.string() + ": the content folder holds no scenes or templates"};
+    }
+    for (const auto& name : scenes) {
         try {
             StagedScene staged = stageScene(scratch, name);
         } catch (const ContentError& e) {
             problems.push_back(e.what());
         }
     }
-    for (const auto& name : list(root_ / "templates")) {
+    for (const auto& name : templates) {
         LoadContext ctx;
         ctx.problems = checking_;
         try {

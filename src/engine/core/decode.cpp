@@ -1,6 +1,10 @@
 #include "engine/core/decode.h"
 
+#include "engine/core/decode_json.h"
 #include "engine/core/template_ref.h"
+
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -21,6 +25,50 @@ std::string jsonKind(const nlohmann::json& j) {
     }
 }
 
+long long decodeWhole(const nlohmann::json& j, long long lo, long long hi, LoadContext& ctx) {
+    const auto outside = [&] {
+        ctx.fail("expected a whole number from " + std::to_string(lo) + " to " +
+                 std::to_string(hi) + ", got " + shortJson(j));
+    };
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        if (hi < 0 || u > static_cast<unsigned long long>(hi)) {
+            outside();
+        }
+        return static_cast<long long>(u);
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<long long>();
+        if (v < lo || v > hi) {
+            outside();
+        }
+        return v;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::trunc(d)) {
+            ctx.fail("expected a whole number, got " + shortJson(j));
+        }
+        // hi + 1 as a double is exact for every limit of an integer type.
+        if (!(d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0)) {
+            outside();
+        }
+        return static_cast<long long>(d);
+    }
+    ctx.fail("expected a whole number, got " + jsonKind(j));
+}
+
+double decodeNumber(const nlohmann::json& j, double largest, LoadContext& ctx) {
+    if (!j.is_number()) {
+        ctx.fail("expected a number, got " + jsonKind(j));
+    }
+    const double d = j.get<double>();
+    if (!(std::abs(d) <= largest)) {
+        ctx.fail("the number " + shortJson(j) + " is too large");
+    }
+    return d;
+}
+
 void decodeFloats(const nlohmann::json& j, float* out, std::size_t n, LoadContext& ctx) {
     if (!j.is_array() || j.size() != n) {
         ctx.fail("expected a list of " + std::to_string(n) + " numbers, got " + jsonKind(j));
@@ -29,7 +77,8 @@ void decodeFloats(const nlohmann::json& j, float* out, std::size_t n, LoadContex
         if (!j[i].is_number()) {
             ctx.fail("expected a list of " + std::to_string(n) + " numbers");
         }
-        out[i] = j[i].get<float>();
+        out[i] = static_cast<float>(
+            decodeNumber(j[i], static_cast<double>(std::numeric_limits<float>::max()), ctx));
     }
 }
 

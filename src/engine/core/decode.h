@@ -7,11 +7,15 @@
 #include "engine/core/object.h"
 
 #include <array>
+#include <climits>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -42,6 +46,17 @@ template <class T> struct IsHandle : std::false_type {};
 template <class U> struct IsHandle<Handle<U>> : std::true_type { using Target = U; };
 
 std::string jsonKind(const nlohmann::json& j);
+constexpr std::pair<long long, long long> kIntRange{INT_MIN, INT_MAX};
+// The whole number `j` holds, within [lo, hi]; a located error for anything else, so no value
+// is cast into a type that cannot hold it.
+long long decodeWhole(const nlohmann::json& j, long long lo, long long hi, LoadContext& ctx);
+// An index into `names`. One it has no name for stops the load; the content check notes it and
+// reads on (nothing, leaving the field as it was), so one file shows all its faults.
+template <class Names>
+std::optional<long long> decodeEnumIndex(const nlohmann::json& j, const Names& names,
+                                         LoadContext& ctx);
+// A number no larger in size than `largest` (the field type's limit).
+double decodeNumber(const nlohmann::json& j, double largest, LoadContext& ctx);
 void decodeFloats(const nlohmann::json& j, float* out, std::size_t n, LoadContext& ctx);
 // Reads an object path and hands `resolve` the object it names once the whole file exists;
 // false, with nothing deferred, for null (no object).
@@ -59,14 +74,20 @@ template <class T> void decode(const nlohmann::json& j, T& out, LoadContext& ctx
     } else if constexpr (std::is_same_v<T, bool>) {
         if (j.is_boolean()) {
             out = j.get<bool>();
-        } else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) {
-            out = j.get<int>() == 1;
+        } else if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1)) {
+            out = j.get<long long>() == 1;
         } else {
             ctx.fail("expected true or false, got " + jsonKind(j));
         }
     } else if constexpr (std::is_enum_v<T>) {
         if (j.is_number_integer()) {
-            out = static_cast<T>(j.get<int>());
+            if constexpr (HasEnumNames<T>) {
+                if (const auto index = decodeEnumIndex(j, EnumNames<T>::names, ctx)) {
+                    out = static_cast<T>(*index);
+                }
+            } else {
+                out = static_cast<T>(decodeWhole(j, kIntRange.first, kIntRange.second, ctx));
+            }
             return;
         }
         if constexpr (HasEnumNames<T>) {
@@ -85,16 +106,15 @@ template <class T> void decode(const nlohmann::json& j, T& out, LoadContext& ctx
         }
         ctx.fail("expected an enum value, got " + jsonKind(j));
     } else if constexpr (std::is_integral_v<T>) {
-        if (!j.is_number() ||
-            (j.is_number_float() && j.get<double>() != static_cast<double>(j.get<long long>()))) {
-            ctx.fail("expected a whole number, got " + jsonKind(j));
-        }
-        out = static_cast<T>(j.get<long long>());
+        constexpr auto lo = static_cast<long long>(std::numeric_limits<T>::min());
+        constexpr long long hi =
+            std::numeric_limits<T>::max() > static_cast<unsigned long long>(LLONG_MAX)
+                ? LLONG_MAX
+                : static_cast<long long>(std::numeric_limits<T>::max());
+        out = static_cast<T>(decodeWhole(j, lo, hi, ctx));
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!j.is_number()) {
-            ctx.fail("expected a number, got " + jsonKind(j));
-        }
-        out = j.get<T>();
+        out = static_cast<T>(
+            decodeNumber(j, static_cast<double>(std::numeric_limits<T>::max()), ctx));
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) {
             ctx.fail("expected a string, got " + jsonKind(j));
@@ -193,6 +213,25 @@ private:
     };
     std::vector<Field> fields_;
 };
+
+template <class Names>
+std::optional<long long> decodeEnumIndex(const nlohmann::json& j, const Names& names,
+                                         LoadContext& ctx) {
+    const long long index = decodeWhole(j, LLONG_MIN, LLONG_MAX, ctx);
+    if (index >= 0 && index < static_cast<long long>(std::size(names))) {
+        return index;
+    }
+    std::string known;
+    for (std::string_view n : names) {
+        known += (known.empty() ? "" : ", ") + std::string(n);
+    }
+    const std::string problem = "no value " + std::to_string(index) + " (one of " + known + ")";
+    if (!ctx.checking()) {
+        ctx.fail(problem);
+    }
+    ctx.report(problem);
+    return std::nullopt;
+}
 
 template <class C>
 void deferComponentReference(const nlohmann::json& j, Handle<C>& out, LoadContext& ctx) {

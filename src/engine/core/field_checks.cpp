@@ -1,9 +1,11 @@
 #include "engine/core/field_checks.h"
 
+#include "engine/core/decode_json.h"
 #include "engine/core/log.h"
 #include "engine/core/name_checks.h"
 #include "engine/core/object.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -45,6 +47,31 @@ std::string joined(const std::vector<std::string>& names) {
     return out;
 }
 
+// `value` with each of its numbers pulled into [lo, hi].
+nlohmann::json clampedCopy(const nlohmann::json& value, double lo, double hi) {
+    if (value.is_number()) {
+        return std::clamp(value.get<double>(), lo, hi);
+    }
+    if (value.is_array()) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& e : value) {
+            out.push_back(clampedCopy(e, lo, hi));
+        }
+        return out;
+    }
+    return value;
+}
+
+// Pulls the loaded value into range; a field read through a function reads it again, clamped.
+bool clampField(const FieldInfo& field, const nlohmann::json& value, Component& target, double lo,
+                double hi, LoadContext& ctx) {
+    if (field.clamp) {
+        return field.clamp(target, lo, hi);
+    }
+    field.read(target, clampedCopy(value, lo, hi), ctx);
+    return true;
+}
+
 // "<value> is out of range: at least 1", or empty.
 std::string rangeProblem(const FieldDescription& field, const nlohmann::json& value) {
     if (!field.min && !field.max) {
@@ -53,7 +80,7 @@ std::string rangeProblem(const FieldDescription& field, const nlohmann::json& va
     const double lo = field.min.value_or(-std::numeric_limits<double>::infinity());
     const double hi = field.max.value_or(std::numeric_limits<double>::infinity());
     const nlohmann::json* outside = firstOutside(value, lo, hi);
-    return outside ? outside->dump() + " is out of range: " + rangeText(field) : std::string();
+    return outside ? shortJson(*outside) + " is out of range: " + rangeText(field) : std::string();
 }
 
 void checkEnumIndex(const FieldDescription& field, const nlohmann::json& value, LoadContext& ctx) {
@@ -147,7 +174,7 @@ void checkLoadedField(const FieldInfo& field, const nlohmann::json& value, Compo
     if (std::string problem = rangeProblem(field, value); !problem.empty()) {
         const double lo = field.min.value_or(-std::numeric_limits<double>::infinity());
         const double hi = field.max.value_or(std::numeric_limits<double>::infinity());
-        if (!field.clampOnLoad || !field.clamp || !field.clamp(target, lo, hi)) {
+        if (!field.clampOnLoad || !clampField(field, value, target, lo, hi, ctx)) {
             ctx.report(problem);
         } else if (ctx.checking()) {
             ctx.report(problem + "; loading clamps it");

@@ -46,6 +46,10 @@ void GameObject::refreshActiveInHierarchy() {
     if (registered_) {
         world_->onParentChanged(*this);
     }
+    refreshActiveState();
+}
+
+void GameObject::refreshActiveState() {
     const Transform* p = transform_.parent();
     const bool parentShown = !p || p->gameObject().activeInHierarchy_;
     // Detached objects (still being loaded) count as hidden until the world adopts them.

@@ -68,6 +68,8 @@ private:
     friend class World;
     friend class Transform;
     void refreshActiveInHierarchy();
+    // The same, for an object the world has just listed where it belongs.
+    void refreshActiveState();
     void applyActiveState(bool active);
 
     World* world_;

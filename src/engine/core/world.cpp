@@ -65,8 +65,10 @@ void World::adopt(std::vector<std::unique_ptr<GameObject>> objects) {
         added.push_back(o.get());
         registerObject(std::move(o));
     }
+    // registerObject listed the roots in order; telling the world of each parent again would
+    // search the root list once per object.
     for (GameObject* o : added) {
-        o->refreshActiveInHierarchy();
+        o->refreshActiveState();
     }
     for (GameObject* o : added) {
         if (o->activeInHierarchy()) {
@@ -309,14 +311,33 @@ void World::unloadScene() {
     }
     std::vector<GameObject*> doomed;
     for (GameObject* r : roots_) {
-        if (!r->persistent_) {
+        if (!r->destroyed() && !r->persistent_) {
             doomed.push_back(r);
         }
     }
+    // Destroyed objects stay in memory, and in the root and name lists (whose lookups skip
+    // them), until every one is gone; then each list is swept once.
+    const bool outer = !unloading_;
+    unloading_ = true;
     for (GameObject* r : doomed) {
         if (!r->destroyed()) {
             destroyNow(*r);
         }
+    }
+    if (outer) {
+        unloading_ = false;
+        const auto gone = [](const GameObject* o) { return o->destroyed(); };
+        std::erase_if(roots_, gone);
+        for (const std::string& name : unloadedNames_) {
+            if (auto it = byName_.find(name); it != byName_.end()) {
+                std::erase_if(it->second, gone);
+                if (it->second.empty()) {
+                    byName_.erase(it);
+                }
+            }
+        }
+        unloadedNames_.clear();
+        graveyard_.clear();
     }
     delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
                                   [](const DelayedDestroy& d) { return !d.object; }),
@@ -583,6 +604,9 @@ void World::destroyNow(GameObject& object) {
             objects_[index]->storageIndex_ = index;
         }
         objects_.pop_back();
+        if (unloading_) {
+            graveyard_.push_back(std::move(doomed));
+        }
     }
 }
 
@@ -600,15 +624,23 @@ void World::dropLive(Component& c) {
 
 void World::unindex(GameObject& o) {
     ++membership_;
-    auto& names = byName_[o.name()];
-    eraseValue(names, &o);
-    if (names.empty()) {
-        byName_.erase(o.name());
+    if (unloading_) {
+        // Swept once the scene is gone: erasing one by one would shift the lists every time.
+        unloadedNames_.insert(o.name());
+    } else {
+        auto& names = byName_[o.name()];
+        eraseValue(names, &o);
+        if (names.empty()) {
+            byName_.erase(o.name());
+        }
     }
     if (indexedTag(o.tag())) {
         eraseValue(byTag_[o.tag()], &o);
     }
-    eraseValue(roots_, &o);
+    // Only objects without a parent are listed as roots.
+    if (!o.transform().parent() && !unloading_) {
+        eraseValue(roots_, &o);
+    }
     for (auto& c : o.components_) {
         swapErase(byType_[typeid(*c)], c.get());
         dropLive(*c);

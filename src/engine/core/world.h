@@ -19,6 +19,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -173,6 +174,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    // While unloadScene runs: destroyed objects, and the names whose lists still hold them.
+    bool unloading_ = false;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::unordered_set<std::string> unloadedNames_;
     // Per hook (fixedUpdate, update, lateUpdate): the components that have it, in creation order;
     // holes (nullptr) are closed at the end of the frame.
     std::array<std::vector<Component*>, 3> live_;

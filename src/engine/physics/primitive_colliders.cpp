@@ -7,6 +7,12 @@
 
 namespace engine {
 
+namespace {
+// Metres. Bullet's broadphase and contact tolerances are tuned for shapes of centimetres to
+// hundreds of metres; far larger ones give overflowing bounds and jittering contacts.
+constexpr double kMaxColliderSize = 1000.0;
+} // namespace
+
 void BoxCollider::setSize(const Vec3& size) {
     size_ = size;
     shapeChanged();
@@ -43,7 +49,8 @@ PROWL_COMPONENT(BoxCollider) {
     t.base<Collider>()
         .property("size", setterField(&BoxCollider::setSize))
         .getter(&BoxCollider::size)
-        .atLeast(0)
+        .range(0, kMaxColliderSize)
+        .clampOnLoad()
         .help("Edge lengths in metres, before the object's scale.");
 }
 
@@ -51,17 +58,20 @@ PROWL_COMPONENT(SphereCollider) {
     t.base<Collider>()
         .property("radius", setterField(&SphereCollider::setRadius))
         .getter(&SphereCollider::radius)
-        .atLeast(0);
+        .range(0, kMaxColliderSize)
+        .clampOnLoad();
 }
 
 PROWL_COMPONENT(CapsuleCollider) {
     t.base<Collider>()
         .property("radius", setterField(&CapsuleCollider::setRadius))
         .getter(&CapsuleCollider::radius)
-        .atLeast(0)
+        .range(0, kMaxColliderSize)
+        .clampOnLoad()
         .property("height", setterField(&CapsuleCollider::setHeight))
         .getter(&CapsuleCollider::height)
-        .atLeast(0);
+        .range(0, kMaxColliderSize)
+        .clampOnLoad();
 }
 
 } // namespace engine

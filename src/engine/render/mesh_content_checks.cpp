@@ -1,4 +1,5 @@
 #include "engine/core/content_checks.h"
+#include "engine/core/decode_json.h"
 #include "engine/render/mesh_library.h"
 
 #include <map>
@@ -25,9 +26,9 @@ public:
         if (!readTextFile(path, text)) {
             return; // the scene and template checks report unreadable files
         }
-        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-        if (!j.is_discarded()) {
-            walk(j, path.string(), path.stem().string());
+        const JsonText parsed = parseJsonText(text);
+        if (parsed.error.empty()) {
+            walk(parsed.value, path.string(), path.stem().string());
         }
     }
 

@@ -141,16 +141,35 @@ TEST_F(FieldChecksTest, ReportsEachFaultWithItsPlace) {
 
 // The game keeps loading what it loaded before; only a value that would hang it is pulled in.
 TEST_F(FieldChecksTest, LoadingKeepsReportedValuesAndClampsDangerousOnes) {
-    scene("Level", R"("speed": -3, "size": 99, "mood": 7, "thresholds": [0, 30, -2])");
+    scene("Level", R"("speed": -3, "size": 99, "thresholds": [0, 30, -2])");
     LogCapture log;
     const Herd& herd = staged("Level");
     EXPECT_EQ(herd.speed, -3.0f);
     EXPECT_EQ(herd.size, 99);
-    EXPECT_EQ(static_cast<int>(herd.mood), 7);
     EXPECT_EQ(herd.thresholds, (std::vector<int>{1, 30, 1}));
     EXPECT_EQ(log.count("clamped"), 1u);
     EXPECT_TRUE(log.contains("Level.json: object 'Ibex': component 'Herd': field 'thresholds': 0 "
                              "is out of range: at least 1; clamped"));
+}
+
+// An enum index with no name would be a value the game never handles: the load stops there.
+TEST_F(FieldChecksTest, LoadingRefusesEnumIndexesWithoutAName) {
+    for (const char* fields :
+         {R"("mood": 7)", R"("mood": -1)", R"("pace": 3)", R"("mood": 4294967296)"}) {
+        SCOPED_TRACE(fields);
+        scene("Level", fields);
+        try {
+            library->stageScene(world, "Level");
+            ADD_FAILURE() << "loaded";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("Level.json: object 'Ibex': component 'Herd': "
+                                                 "field '"),
+                      std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("(one of Calm, Wary, Fleeing)"), std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST_F(FieldChecksTest, FieldsDescribeTheirTypeDefaultAndBounds) {

@@ -235,4 +235,33 @@ TEST_F(LifecycleTest, KeptAliveObjectSurvivesUnload) {
     EXPECT_EQ(world.find("level"), nullptr);
 }
 
+// Lookups made while a scene unloads see only what is still there; afterwards the kept objects
+// are the roots, in their order, and names of the departed are gone.
+struct Looker : Component {
+    std::vector<std::string>* seen = nullptr;
+    void onDestroy() override {
+        const GameObject* byName = world().find("rock");
+        const GameObject* byPath = world().findByPath("tail");
+        seen->push_back(std::string(byName ? "rock" : "-") + (byPath ? " tail" : " -"));
+    }
+};
+
+TEST_F(LifecycleTest, UnloadingManyObjectsKeepsLookupsTrue) {
+    std::vector<std::string> seen;
+    auto& first = world.createObject("guard");
+    world.dontDestroyOnLoad(first);
+    world.createObject("tail").addComponent<Looker>().seen = &seen;
+    for (int i = 0; i < 3; ++i) {
+        world.createObject("rock").addComponent<Looker>().seen = &seen;
+    }
+    auto& second = world.createObject("rock");
+    world.dontDestroyOnLoad(second);
+    world.unloadScene();
+    EXPECT_EQ(seen, (std::vector<std::string>{"rock tail", "rock -", "rock -", "rock -"}));
+    EXPECT_EQ(world.roots(), (std::vector<GameObject*>{&first, &second}));
+    EXPECT_EQ(world.find("rock"), &second);
+    EXPECT_EQ(world.findByPath("tail"), nullptr);
+    EXPECT_EQ(world.objectCount(), 2u);
+}
+
 } // namespace

@@ -175,7 +175,12 @@ TEST(GenerateModels, BrokenDescriptionsNameTheFileAndThePart) {
         EXPECT_EQ(r.error.rfind("models/broken.json: ", 0), 0u) << c.name << ": " << r.error;
         EXPECT_NE(r.error.find(c.expected), std::string::npos) << c.name << ": " << r.error;
     }
-    for (const std::string text : {"{\"parts\": [", "[1, 2]", ""}) {
+    // A shape nested past any real model, and a number past double range.
+    const std::string deepShape =
+        R"({"parts": [{"shape": )" + std::string(50000, '[') + std::string(50000, ']') + "}]}";
+    for (const std::string& text :
+         {std::string("{\"parts\": ["), std::string("[1, 2]"), std::string(), deepShape,
+          std::string(R"({"scale": 1e400, "parts": []})")}) {
         const ModelLoadResult r = parseModelDescription(text, "bad.json");
         EXPECT_FALSE(r);
         EXPECT_EQ(r.error.rfind("bad.json: ", 0), 0u) << r.error;

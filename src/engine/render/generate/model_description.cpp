@@ -1,5 +1,6 @@
 #include "engine/render/generate/model_description.h"
 
+#include "engine/core/decode_json.h"
 #include "engine/core/log.h"
 
 #include <cmath>
@@ -143,7 +144,7 @@ bool readShape(Reader& r, const json& j, const std::string& where, PartShape& ou
     const std::string name = j.is_string() ? j.get<std::string>() : std::string{};
     const auto it = shapes.find(name);
     if (it == shapes.end()) {
-        return r.fail(where, "unknown shape '" + (j.is_string() ? name : j.dump()) +
+        return r.fail(where, "unknown shape '" + (j.is_string() ? name : shortJson(j)) +
                                  "'; expected box, sphere, capsule, cylinder or cone");
     }
     out = it->second;
@@ -364,11 +365,12 @@ const std::vector<std::string>& requiredParts(Skeleton skeleton) {
 ModelLoadResult parseModelDescription(std::string_view text, const std::string& source) {
     Reader r{source, {}, {}};
     ModelLoadResult result;
-    const json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        result.error = source + ": not valid JSON";
+    const JsonText parsed = parseJsonText(text);
+    if (!parsed.error.empty()) {
+        result.error = source + ": " + parsed.error;
         return result;
     }
+    const json& root = parsed.value;
     if (!root.is_object()) {
         result.error = source + ": the model must be a JSON object";
         return result;
