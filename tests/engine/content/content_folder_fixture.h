@@ -2,6 +2,7 @@
 
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,19 @@ protected:
         library = std::make_unique<engine::ContentLibrary>(root);
         world.services().provide<engine::ObjectFactory>(library.get());
         scenes = std::make_unique<engine::SceneManager>(world, *library);
+    }
+
+    // Written as scenes/Broken.json, `text` fails to load with one log line naming the file and
+    // holding `message`, and the scene loaded before (with an object "title") stays.
+    void expectRefused(const std::string& text, const std::string& message) {
+        write("scenes/Broken.json", text);
+        engine::LogCapture capture;
+        EXPECT_FALSE(scenes->loadNow("Broken")) << text;
+        const auto lines = capture.lines();
+        ASSERT_EQ(lines.size(), 1u) << text;
+        EXPECT_NE(lines[0].find(message), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("Broken.json"), std::string::npos) << lines[0];
+        EXPECT_NE(world.find("title"), nullptr) << "the current scene stays: " << text;
     }
 
     std::filesystem::path root;

@@ -207,15 +207,7 @@ TEST_F(SceneLoadingTest, MalformedFilesAreRefusedWithWhereAndWhy) {
     };
     ASSERT_TRUE(scenes->loadNow("Menu"));
     for (const Case& c : cases) {
-        write("scenes/Broken.json", c.text);
-        LogCapture capture;
-        EXPECT_FALSE(scenes->loadNow("Broken")) << c.text;
-        const auto lines = capture.lines();
-        ASSERT_EQ(lines.size(), 1u) << c.text;
-        const std::string& line = lines[0];
-        EXPECT_NE(line.find(c.message), std::string::npos) << line;
-        EXPECT_NE(line.find("Broken.json"), std::string::npos) << line;
-        EXPECT_NE(world.find("title"), nullptr) << "the current scene stays: " << c.text;
+        expectRefused(c.text, c.message);
     }
     EXPECT_EQ(library->checkAll().size(), 1u);
 }

@@ -203,14 +203,7 @@ TEST_F(TemplateInstancesTest, BadEditsAndVariantsAreRefusedWithWhereAndWhy) {
     };
     ASSERT_TRUE(scenes->loadNow("Menu"));
     for (const Case& c : cases) {
-        write("scenes/Broken.json", c.text);
-        LogCapture capture;
-        EXPECT_FALSE(scenes->loadNow("Broken")) << c.text;
-        const auto lines = capture.lines();
-        ASSERT_EQ(lines.size(), 1u) << c.text;
-        EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find("Broken.json"), std::string::npos) << lines[0];
-        EXPECT_NE(world.find("title"), nullptr) << "the current scene stays: " << c.text;
+        expectRefused(c.text, c.message);
     }
 }
 
