@@ -1,5 +1,6 @@
 #include "engine/physics/layers.h"
 
+#include "engine/core/decode_json.h"
 #include "engine/core/log.h"
 
 #include <nlohmann/json.hpp>
@@ -124,7 +125,7 @@ bool PhysicsLayers::load(const nlohmann::json& config) {
             int a = next.index(pair[0].get<std::string>());
             int b = next.index(pair[1].get<std::string>());
             if (a < 0 || b < 0) {
-                return fail("\"ignore\" names an unknown layer in " + pair.dump());
+                return fail("\"ignore\" names an unknown layer in " + shortJson(pair));
             }
             next.setCollides(a, b, false);
         }
