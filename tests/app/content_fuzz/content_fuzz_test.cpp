@@ -130,8 +130,10 @@ TEST_F(ContentFuzz, MutatedContentIsReportedNeverFatal) {
         const auto took = std::chrono::duration<double>(Clock::now() - began).count();
         EXPECT_EQ(fault, "") << lastCase << " (rerun: PROWL_FUZZ_SEED=" << seed
                              << " PROWL_FUZZ_CASES=1)";
-        // A case that takes this long would be a frozen loading screen.
-        EXPECT_LT(took, 5.0) << lastCase;
+        // A case that takes this long would be a frozen loading screen. Legitimately huge
+        // content (a list item repeated 2000 times in a template the level uses 40 times) takes
+        // about 5 s on a busy machine, so the bar sits well above that.
+        EXPECT_LT(took, 15.0) << lastCase;
         std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
         if (HasFailure()) {
             break;
