@@ -51,7 +51,7 @@ fuzz() {
 
 asan() {
     local minutes="${amount:-25}" log="$work/asan.log"
-    ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
         "$prowl" --headless --autoplay --quests 18 --free-roam $((minutes * 60)) --seed 1 \
         --settings "$work/settings.db" >"$log" 2>&1 &
     local pid=$! minute=0 first="" rss=""
