@@ -51,13 +51,14 @@ fuzz() {
 
 asan() {
     local minutes="${amount:-25}" log="$work/asan.log"
+    # Game time runs ahead of the clock headless, so ask for far more free roam than the soak
+    # lasts and stop it at the deadline.
     ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-        "$prowl" --headless --autoplay --quests 18 --free-roam $((minutes * 60)) --seed 1 \
+        "$prowl" --headless --autoplay --quests 18 --free-roam $((minutes * 600)) --seed 1 \
         --settings "$work/settings.db" >"$log" 2>&1 &
-    local pid=$! minute=0 first="" rss=""
-    while kill -0 "$pid" 2>/dev/null; do
+    local pid=$! minute=0 first="" rss="" now status=0
+    while kill -0 "$pid" 2>/dev/null && ((minute < minutes)); do
         sleep 60
-        local now
         now=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
         [[ -z "$now" ]] && break
         rss=$now
@@ -65,21 +66,26 @@ asan() {
         [[ -z "$first" && $minute -eq 2 ]] && first=$rss # after the level has settled
         echo "minute $minute: resident ${rss} KB"
     done
-    wait "$pid"
-    local status=$?
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        wait "$pid" 2>/dev/null
+    else
+        wait "$pid"
+        status=$?
+    fi
     if grep -Eq 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then
         echo "asan: the sanitizers found a fault (see $log)"
         return 1
     fi
     if ((status != 0)); then
-        echo "asan: free roam ended with status $status (see $log)"
+        echo "asan: free roam ended with status $status after $minute min (see $log)"
         return 1
     fi
     if [[ -n "$first" && $minute -gt 2 ]]; then
-        echo "asan: $minutes min clean; resident memory from minute 2 to $minute:" \
+        echo "asan: $minute min clean; resident memory from minute 2 to $minute:" \
             "$((rss - first)) KB ($(((rss - first) * 60 / (minute - 2))) KB/h)"
     else
-        echo "asan: $minutes min clean"
+        echo "asan: $minute min clean"
     fi
 }
 
