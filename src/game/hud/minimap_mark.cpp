@@ -3,19 +3,58 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace game {
 
-void MinimapMark::start() {
-    if (!target) {
-        engine::log("Please give a target to minimap mark script");
+// Animals bind their marks when they start, which may come after the mark's own start in the
+// same frame, so the check waits for the first update.
+void MinimapMark::update() {
+    if (!checked_) {
+        checked_ = true;
+        if (target.unset()) {
+            engine::log("Please give a target to minimap mark script");
+        }
+    }
+    // Only a living animal's mark is drawn: one no animal took would sit at the map's origin,
+    // and a dead one's would point at a danger that is gone. Either keeps its place.
+    auto* t = target.get();
+    showIcon(t != nullptr);
+    if (t) {
+        const engine::Vec3 p = t->transform().position();
+        transform().setPosition({p.x, transform().position().y, p.z});
     }
 }
 
-void MinimapMark::update() {
-    if (auto* t = target.get()) {
-        const engine::Vec3 p = t->transform().position();
-        transform().setPosition({p.x, transform().position().y, p.z});
+void MinimapMark::showIcon(bool shown) {
+    if (shown == iconShown_) {
+        return;
+    }
+    iconShown_ = shown;
+    for (auto* renderer : gameObject().getComponents<engine::MeshRenderer>()) {
+        renderer->setEnabled(shown);
+    }
+}
+
+void MinimapElement::start() {
+    if (minimapCamera) {
+        return;
+    }
+    for (auto* holder : world().findWithTag("MinimapCamera")) {
+        if (auto* camera = holder->getComponent<engine::Camera>()) {
+            minimapCamera = camera->handle<engine::Camera>();
+            return;
+        }
+    }
+    engine::log(gameObject().name() +
+                ": MinimapElement: no camera tagged MinimapCamera; the icon keeps its size");
+}
+
+void MinimapElement::update() {
+    if (const auto* camera = minimapCamera.get()) {
+        const float s = camera->orthographicSize_;
+        transform().setLocalScale({s / 5.0f, s / 10.0f, s / 5.0f});
     }
 }
 
@@ -28,6 +67,10 @@ void MinimapItem::remove() {
 
 PROWL_COMPONENT(MinimapMark) {
     t.field("target", &MinimapMark::target);
+}
+
+PROWL_COMPONENT(MinimapElement) {
+    t.field("minimapCamera", &MinimapElement::minimapCamera);
 }
 
 PROWL_COMPONENT(MinimapItem) {
