@@ -18,6 +18,10 @@ void ShowEnemyHealthC::GetHP(int mhealth, engine::GameObject& mon, const std::st
     enemyName = monName;
     wait = 0.0f;
     show = true;
+    // The first frame after a hit has no earlier reading of this enemy: without this it would
+    // flash the last enemy's health, or an empty bar.
+    const auto* stats = mon.getComponent<StatusC>();
+    hp = stats ? stats->health : 0;
     if (auto* label = nameText.get()) {
         label->text = monName;
     }

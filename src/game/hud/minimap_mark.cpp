@@ -9,11 +9,12 @@
 namespace game {
 
 // Animals bind their marks when they start, which may come after the mark's own start in the
-// same frame, so the check waits for the first update.
+// same frame, so the check waits for the first update. Marks tagged "Mark" are the pool that
+// animals take from by name; one left over just waits for an animal.
 void MinimapMark::update() {
     if (!checked_) {
         checked_ = true;
-        if (target.unset()) {
+        if (target.unset() && !gameObject().compareTag("Mark")) {
             engine::log("Please give a target to minimap mark script");
         }
     }
