@@ -6,6 +6,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace game {
 
 // Animals bind their marks when they start, which may come after the mark's own start in the
@@ -24,8 +27,37 @@ void MinimapMark::update() {
     showIcon(t != nullptr);
     if (t) {
         const engine::Vec3 p = t->transform().position();
-        transform().setPosition({p.x, transform().position().y, p.z});
+        transform().setPosition(withinMap({p.x, transform().position().y, p.z}));
     }
+}
+
+engine::Vec3 MinimapMark::withinMap(engine::Vec3 p) {
+    if (!keepInView) {
+        return p;
+    }
+    if (map_.unset()) {
+        for (auto* holder : world().findWithTag("MinimapCamera")) {
+            if (auto* camera = holder->getComponent<engine::Camera>()) {
+                map_ = camera->handle<engine::Camera>();
+                break;
+            }
+        }
+    }
+    const auto* camera = map_.get();
+    if (!camera) {
+        return p;
+    }
+    // A little inside the square, so the whole icon stays on the map.
+    const float reach = 0.85f * camera->orthographicSize_;
+    const engine::Vec3 centre = camera->transform().position();
+    const engine::Vec2 offset{p.x - centre.x, p.z - centre.z};
+    const float far = std::max(std::abs(offset.x), std::abs(offset.y));
+    if (far > reach) {
+        const engine::Vec2 edge = offset * (reach / far);
+        p.x = centre.x + edge.x;
+        p.z = centre.z + edge.y;
+    }
+    return p;
 }
 
 void MinimapMark::showIcon(bool shown) {
@@ -67,7 +99,9 @@ void MinimapItem::remove() {
 }
 
 PROWL_COMPONENT(MinimapMark) {
-    t.field("target", &MinimapMark::target);
+    t.field("target", &MinimapMark::target)
+        .field("keepInView", &MinimapMark::keepInView)
+        .help("Held at the map's edge while the target is beyond it.");
 }
 
 PROWL_COMPONENT(MinimapElement) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class Camera;
@@ -14,11 +15,16 @@ namespace game {
 class MinimapMark : public engine::Component {
 public:
     engine::Handle<engine::GameObject> target;
+    // Held at the map's edge when the target is farther than the map shows (a goal far away).
+    bool keepInView = false;
 
     void update() override;
 
 private:
     void showIcon(bool shown);
+    engine::Vec3 withinMap(engine::Vec3 p);
+
+    engine::Handle<engine::Camera> map_;
 
     bool checked_ = false;
     bool iconShown_ = true;

@@ -52,6 +52,31 @@ TEST(MinimapMark, WithoutAnAnimalItSaysSoAndStaysPut) {
     EXPECT_EQ(log.count("Please give a target to minimap mark script"), 1u);
 }
 
+TEST(MinimapMark, AGoalBeyondTheMapIsHeldAtItsEdge) {
+    engine::World world;
+    engine::GameObject& map = world.createObject("MinimapCamera");
+    map.setTag("MinimapCamera");
+    map.transform().setPosition({100, 50, 100});
+    map.addComponent<engine::Camera>().orthographicSize_ = 40;
+    engine::GameObject& goal = world.createObject("TargetPoint");
+    auto& mark = world.createObject("GoalMark").addComponent<game::MinimapMark>();
+    mark.target = goal.handle();
+    mark.keepInView = true;
+    const struct {
+        engine::Vec3 goal, mark;
+    } cases[] = {
+        {{110, 0, 95}, {110, 0, 95}},   // on the map: where it is
+        {{300, 0, 100}, {134, 0, 100}}, // east, far: at the east edge
+        {{0, 0, 50}, {66, 0, 83}},      // west and a little south: along the line to it
+    };
+    for (const auto& c : cases) {
+        goal.transform().setPosition(c.goal);
+        world.step(0.1f);
+        EXPECT_NEAR(glm::length(mark.transform().position() - c.mark), 0, 1e-3f)
+            << c.goal.x << ", " << c.goal.z;
+    }
+}
+
 TEST(MinimapItem, RemovingTheItemTakesItsIconWithIt) {
     engine::World world;
     engine::GameObject& deer = world.createObject("Deer");
