@@ -1,6 +1,7 @@
 // The level drawn for real (offscreen GL): the minimap's own camera pass in the top right corner.
 #include "engine/content/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/render/generate/image_data.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -38,6 +39,17 @@ struct LevelPicture : testing::Test {
         runtime.reset();
         game::resetClassWideFields();
     }
+    // A tap: down on one frame, up on the next, at window pixels from the top-left corner.
+    void tap(Vec2 at) {
+        runtime->setInputFeed([at](Input& input) {
+            input.movePointer(at);
+            input.pointerDown();
+        });
+        runtime->frame(1.0f / 30.0f);
+        runtime->setInputFeed([](Input& input) { input.pointerUp(); });
+        runtime->frame(1.0f / 30.0f);
+        runtime->setInputFeed(nullptr);
+    }
     ImageData draw(int frames) {
         for (int i = 0; i < frames; ++i) {
             runtime->frame(1.0f / 30.0f);
@@ -60,7 +72,7 @@ int distinctColours(const ImageData& image, int x0, int y0, int size) {
     return distinct;
 }
 
-TEST_F(LevelPicture, TheMinimapDrawsTheValleyInTheTopRightCorner) {
+TEST_F(LevelPicture, TheMinimapDrawsTheValleyInTheTopRightCornerAndItsButtonsZoom) {
     const ImageData image = draw(20);
     ASSERT_EQ(image.width, 1280);
     const game::MinimapRect r = game::minimapViewport(1280, 720);
@@ -78,6 +90,19 @@ TEST_F(LevelPicture, TheMinimapDrawsTheValleyInTheTopRightCorner) {
     // Ground, trees and water from above: many colours inside the frame.
     const int inside = size / 8;
     EXPECT_GT(distinctColours(image, left + inside, top + inside, size - 2 * inside), 12);
+
+    // The frame's plus and minus buttons.
+    auto* map = runtime->world().findByPath("minimap/MinimapCamera")->getComponent<game::Minimap>();
+    ASSERT_NE(map, nullptr);
+    const float start = map->size();
+    const float x = r.x, y = 720 - r.y - r.size;
+    tap({x + 0.9f * r.size, y + 0.725f * r.size});
+    EXPECT_FLOAT_EQ(map->size(), start - 2) << "closer";
+    tap({x + 0.75f * r.size, y + 0.9f * r.size});
+    tap({x + 0.75f * r.size, y + 0.9f * r.size});
+    EXPECT_FLOAT_EQ(map->size(), start + 2) << "wider";
+    tap({x + 0.5f * r.size, y + 0.5f * r.size});
+    EXPECT_FLOAT_EQ(map->size(), start + 2) << "the map itself is no button";
 
     // Without the map camera the corner shows something else: the pass is the map's own.
     runtime->world().findByPath("minimap/MinimapCamera")->setActive(false);
