@@ -1,8 +1,8 @@
 // The level's interface at 1920 x 1080 in whatever GL the machine has (offscreen it is Mesa's
 // software renderer), in quest 4 with its wild dogs about.
 //
-// levelFrame/minimap:0 and :1 are whole frames (the world's step, drawing and a wait for the GL
-// to finish) without and with the minimap's camera: their difference is the map's pass.
+// levelFrame times whole frames (the world's step, drawing and a wait for the GL to finish) with
+// and without the minimap's camera: their difference is the map's pass.
 // interfaceCpu is the bars' and the map's own work each frame: the HUD bars, the enemy panel,
 // the map's follow and zoom drawing, its marks and icons.
 #include "engine/content/scene_manager.h"
@@ -47,36 +47,41 @@ std::unique_ptr<Runtime> openLevel(MemorySettingsStore& store) {
     return runtime;
 }
 
+// Frames with and without the map's camera taken in turn, so that the load of the machine drifts
+// alike over both.
 void levelFrame(benchmark::State& state) {
     MemorySettingsStore store;
     auto runtime = openLevel(store);
-    if (!runtime) {
+    GameObject* camera = runtime ? runtime->world().findByPath("minimap/MinimapCamera") : nullptr;
+    if (!camera) {
         state.SkipWithError("no GL window or no level scene");
         return;
     }
-    World& world = runtime->world();
-    if (GameObject* camera = world.findByPath("minimap/MinimapCamera")) {
-        camera->setActive(state.range(0) == 1);
-    }
-    runtime->frame(1.0f / 60.0f);
     RenderSystem& render = runtime->render();
-    double submit = 0.0;
-    for (auto _ : state) {
+    auto timedFrame = [&](bool map) {
+        camera->setActive(map);
+        const auto start = std::chrono::steady_clock::now();
         runtime->frame(1.0f / 60.0f);
         render.finish();
-        submit += render.renderer()->stats().submitMilliseconds;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    timedFrame(true);
+    double with = 0.0, without = 0.0;
+    int drawsWith = 0, drawsWithout = 0;
+    for (auto _ : state) {
+        with += timedFrame(true);
+        drawsWith = render.renderer()->stats().drawCalls;
+        without += timedFrame(false);
+        drawsWithout = render.renderer()->stats().drawCalls;
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["submit_ms"] = submit / n;
-    state.counters["draws"] = render.renderer()->stats().drawCalls;
+    state.counters["with_map_ms"] = with / n;
+    state.counters["without_map_ms"] = without / n;
+    state.counters["map_share_pct"] = with > 0.0 ? 100.0 * (with - without) / with : 0.0;
+    state.counters["map_draws"] = drawsWith - drawsWithout;
 }
-BENCHMARK(levelFrame)
-    ->ArgName("minimap")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(3.0);
+BENCHMARK(levelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
 
 template <class T> void updateAll(World& world) {
     for (T* c : world.findObjectsOfType<T>()) {

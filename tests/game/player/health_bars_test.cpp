@@ -4,6 +4,7 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/ui/widgets.h"
 #include "game/combat/status_c.h"
+#include "game/player/health_bar_c.h"
 #include "game/player/new_health_bar_c.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,43 @@ TEST(HealthBar, WithoutAPlayerItSaysSoOnce) {
         world.step(0.1f);
     }
     EXPECT_EQ(log.count("NewHealthBarC: no player"), 1u);
+}
+
+TEST(ImmediateHealthBar, BarsAreAPercentTimesTheMultiplierAndFiguresReadValueOverMaximum) {
+    engine::World world;
+    engine::GameObject& cat = world.createObject("Cat");
+    cat.setTag("Player");
+    auto& stats = cat.addComponent<game::StatusC>();
+    auto& hud = world.createObject("Hud").addComponent<game::HealthBarC>();
+    world.step(0.1f);
+    EXPECT_EQ(hud.player.get(), &cat);
+    EXPECT_FLOAT_EQ(hud.hptext, 160.0f);
+    const struct {
+        int health, maxHealth, mana, maxMana, exp, maxExp;
+        float hpWidth, mpWidth, expWidth;
+        const char *hpText, *mpText;
+    } cases[] = {
+        {100, 100, 100, 100, 100, 100, 160, 160, 160, "100/100", "100/100"},
+        {80, 100, 30, 120, 0, 100, 128, 40, 0, "80/100", "30/120"},
+        {1, 3, 0, 0, 50, 200, 160.0f / 3, 0, 40, "1/3", "0/0"},
+    };
+    for (const auto& c : cases) {
+        stats.health = c.health;
+        stats.maxHealth = c.maxHealth;
+        stats.mana = c.mana;
+        stats.maxMana = c.maxMana;
+        stats.exp = c.exp;
+        stats.maxExp = c.maxExp;
+        const auto l = hud.layout(stats);
+        EXPECT_FLOAT_EQ(l.hp.width, c.hpWidth) << c.hpText;
+        EXPECT_FLOAT_EQ(l.mp.width, c.mpWidth) << c.mpText;
+        EXPECT_FLOAT_EQ(l.exp.width, c.expWidth);
+        EXPECT_EQ(l.hpText, c.hpText);
+        EXPECT_EQ(l.mpText, c.mpText);
+        EXPECT_EQ(l.hp.height, 19.0f);
+        EXPECT_EQ(l.exp.height, 8.0f);
+        EXPECT_EQ(l.frame, (engine::Rect{20, 20, 310, 115}));
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-// The minimap's frame and zoom buttons: "minimap:frame", "minimap:plus", "minimap:minus".
+// The level HUD's pictures: the minimap's frame and zoom buttons ("minimap:frame", "minimap:plus",
+// "minimap:minus") and the drawn status panel's frame and bars ("bars:frame", "bars:health",
+// "bars:mana", "bars:experience").
 #include "engine/render/generate/image_data.h"
 #include "engine/render/texture_painters.h"
 
@@ -57,14 +59,49 @@ ImageData makeZoomButton(bool plus) {
     return img;
 }
 
-bool registerMinimapPictures() {
+// A bar lit from above: lighter at the top edge, darker at the bottom.
+ImageData makeBar(const Vec4& colour) {
+    constexpr int kHeight = 16;
+    ImageData img(4, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        const float shade = 1.15f - 0.35f * static_cast<float>(y) / (kHeight - 1);
+        for (int x = 0; x < 4; ++x) {
+            img.set(x, y, Vec4{colour.r * shade, colour.g * shade, colour.b * shade, 1.0f});
+        }
+    }
+    return img;
+}
+
+// The status panel behind the bars: dark, see-through, with a light rim.
+ImageData makePanel() {
+    ImageData img(kSize, kSize / 2);
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const int edge =
+                std::min(std::min(x, y), std::min(img.width - 1 - x, img.height - 1 - y));
+            img.set(x, y,
+                    edge < 2 ? Vec4{0.85f, 0.88f, 0.92f, 0.9f} : Vec4{0.06f, 0.07f, 0.1f, 0.7f});
+        }
+    }
+    return img;
+}
+
+bool registerHudPictures() {
+    engine::texturePainters().add("bars:frame", makePanel);
+    engine::texturePainters().add("bars:health", [] {
+        return makeBar({0.86f, 0.22f, 0.2f, 1.0f});
+    });
+    engine::texturePainters().add("bars:mana", [] { return makeBar({0.25f, 0.5f, 0.95f, 1.0f}); });
+    engine::texturePainters().add("bars:experience", [] {
+        return makeBar({0.98f, 0.72f, 0.2f, 1.0f});
+    });
     engine::texturePainters().add("minimap:frame", makeFrame);
     engine::texturePainters().add("minimap:plus", [] { return makeZoomButton(true); });
     engine::texturePainters().add("minimap:minus", [] { return makeZoomButton(false); });
     return true;
 }
 
-[[maybe_unused]] const bool registered = registerMinimapPictures();
+[[maybe_unused]] const bool registered = registerHudPictures();
 
 } // namespace
 
