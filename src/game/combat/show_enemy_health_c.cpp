@@ -1,5 +1,6 @@
 #include "game/combat/show_enemy_health_c.h"
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -10,6 +11,11 @@ namespace game {
 
 void ShowEnemyHealthC::start() {
     showPanel(false);
+    if (!healthCanvas || !barFiller) {
+        engine::log(gameObject().name() +
+                    ": ShowEnemyHealthC: " + (healthCanvas ? "barFiller" : "healthCanvas") +
+                    " is not assigned; struck enemies' health is not shown");
+    }
 }
 
 void ShowEnemyHealthC::GetHP(int mhealth, engine::GameObject& mon, const std::string& monName) {

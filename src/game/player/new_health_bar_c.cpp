@@ -12,6 +12,8 @@
 #include "game/state/quest_timer.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace game {
 
@@ -30,6 +32,17 @@ void NewHealthBarC::start() {
         if (const auto* stats = p->getComponent<StatusC>()) {
             maxHp = static_cast<float>(stats->maxHealth);
         }
+    }
+    std::string missing;
+    for (const auto& [name, bar] : {std::pair{"health", &health}, std::pair{"power", &power},
+                                    std::pair{"stamina", &stamina}}) {
+        if (!*bar) {
+            missing += missing.empty() ? name : std::string(", ") + name;
+        }
+    }
+    if (!missing.empty()) {
+        engine::log(gameObject().name() + ": NewHealthBarC: no " + missing +
+                    " bar assigned; the others still show");
     }
 }
 
