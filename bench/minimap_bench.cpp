@@ -4,7 +4,7 @@
 // levelFrame times whole frames (the world's step, drawing and a wait for the GL to finish) with
 // and without the minimap's camera: their difference is the map's pass.
 // interfaceCpu is the bars' and the map's own work each frame: the HUD bars, the enemy panel,
-// the map's follow and zoom drawing, its marks and icons.
+// the map's follow and zoom drawing, its marks and icons; wholeInterfaceCpu the whole interface.
 #include "engine/content/scene_manager.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -13,7 +13,9 @@
 #include "engine/runtime/runtime.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/ui_system.h"
 #include "game/combat/show_enemy_health_c.h"
+#include "game/hud/gui_functions.h"
 #include "game/hud/minimap.h"
 #include "game/hud/minimap_mark.h"
 #include "game/player/new_health_bar_c.h"
@@ -42,6 +44,13 @@ std::unique_ptr<Runtime> openLevel(MemorySettingsStore& store) {
         return nullptr;
     }
     for (int i = 0; i < 20; ++i) {
+        runtime->frame(1.0f / 60.0f);
+    }
+    // Past the quest's statement, as a player taps it away: the HUD in play.
+    if (auto* gui = runtime->world().findObjectOfType<game::GUIFunctions>()) {
+        gui->hideInfoBox();
+    }
+    for (int i = 0; i < 10; ++i) {
         runtime->frame(1.0f / 60.0f);
     }
     return runtime;
@@ -123,6 +132,23 @@ void interfaceCpu(benchmark::State& state) {
         static_cast<double>(world.findObjectsOfType<game::MinimapMark>().size());
 }
 BENCHMARK(interfaceCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// For scale: the whole level interface laid out and painted into the frame's drawing list (every
+// canvas, the touch controls and the drawn passes, the bars among them).
+void wholeInterfaceCpu(benchmark::State& state) {
+    MemorySettingsStore store;
+    auto runtime = openLevel(store);
+    UiSystem* ui = runtime ? UiSystem::of(runtime->world()) : nullptr;
+    if (!ui) {
+        state.SkipWithError("no GL window or no level scene");
+        return;
+    }
+    for (auto _ : state) {
+        ui->drawGui(runtime->world());
+        runtime->render().overlay().clear();
+    }
+}
+BENCHMARK(wholeInterfaceCpu)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
 
