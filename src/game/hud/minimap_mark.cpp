@@ -21,10 +21,11 @@ void MinimapMark::update() {
             engine::log("Please give a target to minimap mark script");
         }
     }
-    // Only a living animal's mark is drawn: one no animal took would sit at the map's origin,
-    // and a dead one's would point at a danger that is gone. Either keeps its place.
+    // Only a shown target's mark is drawn: one no animal took would sit at the map's origin, a
+    // dead one's would point at a danger that is gone, a hidden goal is no goal. All keep their
+    // place.
     auto* t = target.get();
-    showIcon(t != nullptr);
+    showIcon(t != nullptr && t->activeInHierarchy());
     if (t) {
         const engine::Vec3 p = t->transform().position();
         transform().setPosition(withinMap({p.x, transform().position().y, p.z}));

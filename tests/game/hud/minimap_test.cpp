@@ -23,6 +23,12 @@ TEST(MinimapMark, FollowsItsAnimalAcrossTheGroundAtItsOwnHeight) {
     world.step(0.1f);
     EXPECT_EQ(icon.transform().position(), engine::Vec3(3, 40, -7));
     EXPECT_TRUE(dot.enabled());
+    deer.setActive(false);
+    world.step(0.1f);
+    EXPECT_FALSE(dot.enabled()) << "a hidden animal's mark is not drawn";
+    deer.setActive(true);
+    world.step(0.1f);
+    EXPECT_TRUE(dot.enabled());
 
     world.destroy(deer);
     world.step(0.1f);
