@@ -12,6 +12,8 @@
 #include "game/state/keys.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace autoplay {
@@ -226,6 +228,19 @@ void AutoplayRun::finish() {
     finishing_ = true;
 }
 
+void AutoplayRun::snapshotIfAsked(Attempt& a, double now) {
+    static const char* folder = std::getenv("PROWL_AUTOPLAY_SNAPSHOTS");
+    constexpr double kSnapshotSeconds = 6.0;
+    if (folder == nullptr || !runtime_.window() || now < a.startedAt + a.nextSnapshotAt) {
+        return;
+    }
+    const auto shot = std::filesystem::path(folder) /
+                      ("quest" + std::to_string(a.quest) + "_" +
+                       std::to_string(static_cast<int>(a.nextSnapshotAt)) + "s.png");
+    runtime_.render().requestScreenshot(shot.string());
+    a.nextSnapshotAt += kSnapshotSeconds;
+}
+
 void AutoplayRun::afterFrame() {
     if (finishing_) {
         finished_ = true;
@@ -249,6 +264,7 @@ void AutoplayRun::afterFrame() {
     auto& world = runtime_.world();
     const double now = world.time().time;
     Attempt& a = *attempt_;
+    snapshotIfAsked(a, now);
     if (a.succeeded) {
         if (now - a.movedAt > kNextQuestSeconds) {
             end(Outcome::Stuck, "the success box did not lead on to the next quest");

@@ -72,11 +72,14 @@ private:
         bool succeeded = false;
         bool freeRoam = false;
         bool arena = false;
+        double nextSnapshotAt = 0.0;
         // The arena: living animals of each kind as last seen, and the kinds killed.
         std::map<std::string, int> living;
         std::set<std::string> killed;
     };
     void finish();
+    // With PROWL_AUTOPLAY_SNAPSHOTS=<folder>, a screenshot of the play every few game seconds.
+    void snapshotIfAsked(Attempt& a, double now);
     void begin(int quest, bool freeRoam);
     void watchArena(Attempt& arena);
     void end(Outcome outcome, std::string why);

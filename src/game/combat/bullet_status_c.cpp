@@ -4,8 +4,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/combat/damage_popup_c.h"
+#include "game/combat/show_enemy_health_c.h"
 #include "game/combat/status_c.h"
-#include "game/hud/show_enemy_health_c.h"
 #include "game/state/require.h"
 
 #include <glm/geometric.hpp>

@@ -154,8 +154,10 @@ void StatusC::assignMarks() {
             engine::log(candidate->name() + " is tagged Mark but has no MinimapMark");
             continue;
         }
+        // One free mark each, so that every animal of a kind has its own.
         if (!mark->target) {
             mark->target = gameObject().handle();
+            return;
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "game/combat/model_clips.h"
 #include "game/combat/player_state_machine_animation_c.h"
 #include "game/combat/status_c.h"
+#include "game/hud/minimap_camera_c.h"
 #include "game/hud/tutorials.h"
 #include "game/player/character_motor_c.h"
 #include "game/player/player_animation_c.h"
@@ -103,6 +104,18 @@ void AttackTriggerC::start() {
             if (auto* moves = getComponent<PlayerAnimationC>()) {
                 hurt = moves->hurt;
             }
+        }
+    }
+    pointMinimapCamera();
+}
+
+// A level whose minimap camera is the plain follower has it follow this animal.
+void AttackTriggerC::pointMinimapCamera() {
+    for (auto* holder : world().findWithTag("Minimap")) {
+        const auto* onOff = holder->getComponent<MinimapOnOffC>();
+        auto* camera = onOff ? onOff->minimapCam.get() : nullptr;
+        if (auto* follower = camera ? camera->getComponent<MinimapCameraC>() : nullptr) {
+            follower->target = gameObject().handle();
         }
     }
 }

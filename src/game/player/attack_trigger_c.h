@@ -88,6 +88,7 @@ public:
     void castSkill(int n);
 
 private:
+    void pointMinimapCamera();
     engine::Task ComboSequence();
     engine::Task SkillSequence(int n);
     engine::Task Lunge();

@@ -140,6 +140,7 @@ public:
     engine::GameObject& activePlayer() const override;
     // True when the stored mode is free roam; the career position is then never written.
     bool freeMode() const override;
+    bool playerDead() const override { return death; }
     const engine::Handle<engine::Image>& objectivesPanel() const override { return panel; }
     const engine::Handle<engine::GameObject>& firstQuestObject() const override { return level1; }
 

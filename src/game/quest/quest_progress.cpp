@@ -3,13 +3,15 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "game/quest/quest_manager.h"
+#include "game/state/implementation.h"
 #include "game/state/require.h"
 
 namespace game {
 
 namespace {
 constexpr float kOrbitDegreesPerSecond = 50.0f;
-}
+[[maybe_unused]] const bool timerFound = implementedBy<QuestTimer, QuestProgress>();
+} // namespace
 
 QuestManager& QuestProgress::driver() const {
     return requireComponent<QuestManager>(require(questHolder, *this, "questHolder"), *this,

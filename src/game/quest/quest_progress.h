@@ -4,6 +4,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/state/quest_timer.h"
 
 #include <array>
 #include <vector>
@@ -14,7 +15,7 @@ class QuestManager;
 
 // Relays the level driver's time budget and turns the celebration camera around the player
 // while the driver celebrates a success.
-class QuestProgress : public engine::Component {
+class QuestProgress : public engine::Component, public QuestTimer {
 public:
     engine::Handle<engine::GameObject> questHolder;
     std::vector<engine::Handle<engine::GameObject>> playerList =
@@ -35,7 +36,7 @@ public:
     void awake() override;
     void update() override;
 
-    double getTime() const { return time; }
+    double getTime() const override { return time; }
     void startQuest(int questId);
     int GetQuestID() const;
 

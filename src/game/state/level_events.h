@@ -25,6 +25,8 @@ public:
     virtual bool freeMode() const = 0;
     // The animal the player has selected.
     virtual engine::GameObject& activePlayer() const = 0;
+    // The player animal has died this attempt: what follows it freezes.
+    virtual bool playerDead() const = 0;
 };
 
 } // namespace game

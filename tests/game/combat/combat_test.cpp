@@ -3,9 +3,9 @@
 #include "engine/core/registry.h"
 #include "game/combat/bullet_status_c.h"
 #include "game/combat/damage_popup_c.h"
+#include "game/combat/show_enemy_health_c.h"
 #include "game/combat/status_c.h"
 #include "game/hud/minimap_mark.h"
-#include "game/hud/show_enemy_health_c.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -257,8 +257,8 @@ TEST(Contact, OnlyOpposingSidesCount) {
         const engine::Vec3 at = c.shooter == "Player" ? engine::Vec3(3, 0, 4) : engine::Vec3(0);
         EXPECT_LT(glm::length(popup->getComponent<game::DamagePopupC>()->worldPosition() - at),
                   0.2f);
-        EXPECT_EQ(bar.enemy.get(), c.shooter == "Player" ? &target.gameObject() : nullptr);
-        EXPECT_EQ(bar.enemyMaxHealth, c.shooter == "Player" ? 120 : 0);
+        EXPECT_EQ(bar.target.get(), c.shooter == "Player" ? &target.gameObject() : nullptr);
+        EXPECT_EQ(bar.maxHp, c.shooter == "Player" ? 120 : 0);
     }
 }
 
@@ -365,7 +365,7 @@ TEST(Death, AFuriousKillReportsTheNameInLowerCaseAndLeavesNoCorpse) {
     EXPECT_EQ(level.world().find("DeerCorpse(Clone)"), nullptr);
 }
 
-TEST(Marks, AnEnemyWithoutAMarkTakesEveryFreeMarkOfItsName) {
+TEST(Marks, EachEnemyWithoutAMarkTakesOneFreeMarkOfItsName) {
     Level level({{"Tutorial", 0}});
     level.frame();
     auto mark = [&](const std::string& name) -> game::MinimapMark& {
@@ -385,9 +385,12 @@ TEST(Marks, AnEnemyWithoutAMarkTakesEveryFreeMarkOfItsName) {
     EXPECT_TRUE(log.contains("No Minimap Mark in StatusC for Lynx"));
     EXPECT_TRUE(log.contains("Assigning Mark to Lynx"));
     EXPECT_EQ(free1.target.get(), &lynx.gameObject());
-    EXPECT_EQ(free2.target.get(), &lynx.gameObject());
+    EXPECT_EQ(free2.target.get(), nullptr) << "left for the next lynx";
     EXPECT_EQ(bound.target.get(), &taken);
     EXPECT_EQ(stranger.target.get(), nullptr);
+    auto& secondLynx = animal(level, "Lynx", "Enemy");
+    level.frame();
+    EXPECT_EQ(free2.target.get(), &secondLynx.gameObject());
 
     // An ally without a mark only logs; one with a mark shows it.
     auto& ownMark = level.world().createObject("Own");

@@ -3,6 +3,7 @@
 #include "game/combat/bullet_status_c.h"
 #include "game/combat/combat_world.h"
 #include "game/combat/status_c.h"
+#include "game/hud/minimap_camera_c.h"
 #include "game/hud/tutorials.h"
 #include "game/player/attack_trigger_c.h"
 #include "game/player/player_input_controller_c.h"
@@ -280,6 +281,16 @@ TEST_F(Attack, VolumesCarryTheEffectiveAttackAndThePlayerSide) {
     EXPECT_EQ(volumeStats->playerAttack, 25);
     // Made at the attack point 0.1 s into the lunge: half a unit on from where the cat stood.
     EXPECT_NEAR(bite->transform().position().z, 1.4f + 0.5f, 0.11f);
+}
+
+TEST_F(Attack, ThePlainMinimapFollowerIsPointedAtThePlayer) {
+    GameObject& mapCamera = world.createObject("MinimapCamera");
+    auto& follower = mapCamera.addComponent<game::MinimapCameraC>();
+    GameObject& holder = world.createObject("minimap");
+    holder.setTag("Minimap");
+    holder.addComponent<game::MinimapOnOffC>().minimapCam = mapCamera.handle();
+    arm();
+    EXPECT_EQ(follower.target.get(), &cat);
 }
 
 } // namespace
