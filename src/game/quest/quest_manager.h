@@ -93,7 +93,10 @@ public:
 
     // Quest selection and setup.
     void getQuest(int questId);
-    void setQuestID(int q) { getQuest(q); }
+    void setQuestID(int q) override { getQuest(q); }
+    std::string questDescription() const override;
+    void setPause(bool paused) override { pause = paused; }
+    void awaitQuestStart() override { startok = false; }
     int getQuestID() const override { return questId; }
     bool questStarted() const { return startQuest; }
     const std::shared_ptr<std::vector<std::string>>& getTargets() const { return target; }
