@@ -125,7 +125,9 @@ void GUIFunctions::Restart() {
         return;
     }
     store->setString(keys::Scene, "MainScene");
-    world().destroy(qm.activePlayer());
+    if (auto* animal = qm.activePlayerIfAlive()) {
+        world().destroy(*animal);
+    }
     ConnectionGuardC::new_check = false;
     world().setTimeScale(1.0f);
     // The loading scene sits two places before the level and opens the stored scene.

@@ -35,6 +35,8 @@ public:
     // The quest's start waits again (the driver's `startok` is cleared).
     virtual void awaitQuestStart() = 0;
     virtual engine::GameObject& activePlayer() const = 0;
+    // The same, or null once the animal is gone (after its death).
+    virtual engine::GameObject* activePlayerIfAlive() const = 0;
     // Shown as the quest begins: the objectives panel, and the first quest's own object.
     virtual const engine::Handle<engine::Image>& objectivesPanel() const = 0;
     virtual const engine::Handle<engine::GameObject>& firstQuestObject() const = 0;

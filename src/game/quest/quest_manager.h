@@ -141,6 +141,7 @@ public:
 
     // The selected animal (element gameplay.count of players).
     engine::GameObject& activePlayer() const override;
+    engine::GameObject* activePlayerIfAlive() const override;
     // True when the stored mode is free roam; the career position is then never written.
     bool freeMode() const override;
     const engine::Handle<engine::Image>& objectivesPanel() const override { return panel; }

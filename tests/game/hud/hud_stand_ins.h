@@ -39,6 +39,7 @@ struct StandInLevel : engine::Component, game::LevelPanels {
     void setPause(bool p) override { paused = p; }
     void awaitQuestStart() override { asked.push_back("awaitQuestStart"); }
     engine::GameObject& activePlayer() const override { return *player; }
+    engine::GameObject* activePlayerIfAlive() const override { return player.get(); }
     const engine::Handle<engine::Image>& objectivesPanel() const override { return panel; }
     const engine::Handle<engine::GameObject>& firstQuestObject() const override { return first; }
 };
