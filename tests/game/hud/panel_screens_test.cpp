@@ -122,6 +122,7 @@ TEST_F(PanelScreens, TheSuccessBoxShowsAfterAWonQuest) {
     seconds(8.2f);
     expectPanelDrawn("panels/successBox", "success");
     expectButtonOnScreen("panels/successBox/NextButton");
+    expectButtonOnScreen("panels/successBox/HomeButton");
 }
 
 TEST_F(PanelScreens, TheGameOverPanelShowsAfterADeath) {
