@@ -84,6 +84,7 @@ void GUIFunctions::OnOffMenu() {
         banner(*this, false);
         qm.showGUI();
         setShown(infobtn, true);
+        setShown(homeNotice, false);
         menu.setActive(false);
         world().setTimeScale(1.0f);
         return;
@@ -108,6 +109,7 @@ void GUIFunctions::Resume() {
     world().setTimeScale(1.0f);
     ConnectionGuardC::new_check = false;
     qm.setPause(false);
+    setShown(homeNotice, false);
     require(pauseWindow, *this, "pauseWindow").gameObject().setActive(false);
 }
 

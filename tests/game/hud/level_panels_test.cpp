@@ -272,6 +272,9 @@ TEST_F(Panels, HomeWithoutAMainMenuSaysSoAndLeavesTheLevelAsItIs) {
     EXPECT_TRUE(notice.activeSelf());
     EXPECT_EQ(driver.asked, Calls{"startNext"}) << "home after a success keeps the next quest";
     EXPECT_FALSE(game::ConnectionGuardC::new_check);
+    gui.OnOffMenu();
+    gui.Resume();
+    EXPECT_FALSE(notice.activeSelf()) << "the notice goes with the menu";
 }
 
 TEST_F(Panels, TheSuccessBoxsNextButtonClicksThenStartsTheNextQuestThenTheAdvert) {
