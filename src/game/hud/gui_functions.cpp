@@ -80,10 +80,23 @@ void GUIFunctions::showInfoBox(const std::string& statement, int quest) {
             t->setActive(false);
         }
     }
-    if (const int pic = targetPicture(quest); pic >= 0) {
-        requireAt(targets, pic, *this, "targets").setActive(true);
-    }
     startCoroutine(okDelay());
+    const int pic = targetPicture(quest);
+    if (pic < 0) {
+        return;
+    }
+    auto* picture = pic < static_cast<int>(targets.size())
+                        ? targets[static_cast<std::size_t>(pic)].get()
+                        : nullptr;
+    if (picture) {
+        picture->setActive(true);
+    } else if (!reportedTarget_[static_cast<std::size_t>(pic)]) {
+        // The box opens without it; said once per missing picture.
+        reportedTarget_[static_cast<std::size_t>(pic)] = true;
+        engine::log(gameObject().name() + ": GUIFunctions: targets[" + std::to_string(pic) +
+                    "] is not assigned; quest " + std::to_string(quest) +
+                    " opens without its picture");
+    }
 }
 
 engine::Task GUIFunctions::okDelay() {

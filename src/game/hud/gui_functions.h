@@ -4,6 +4,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/handle.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,7 @@ private:
     void goHome();
     void followWindowFocus();
     bool pausedByFocus_ = false;
+    std::array<bool, 7> reportedTarget_{};
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/hud/tutorials.h"
 
 #include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/settings/settings_store.h"
 #include "game/hud/level_panels.h"
@@ -37,6 +38,11 @@ void Tutorials::tutorialOk() {
     if (progress > static_cast<int>(pages.size()) - 1) {
         finish();
         return;
+    }
+    if (progress == 0 && static_cast<int>(pages.size()) <= kJoystickPage) {
+        engine::log(gameObject().name() + ": Tutorials: the panel has " +
+                    std::to_string(pages.size()) + " pages; the joystick comes back on page " +
+                    std::to_string(kJoystickPage) + ", which it does not reach");
     }
     require(IntObj, *this, "IntObj").setActive(false);
     require(tutorialPanel, *this, "tutorialPanel").setActive(true);

@@ -139,11 +139,17 @@ TEST_F(Panels, EachQuestShowsOnlyItsOwnTargetPicture) {
     }
 }
 
-TEST_F(Panels, AMissingTargetPictureIsReportedAndTheBoxStillOpens) {
+TEST_F(Panels, AMissingTargetPictureIsReportedOnceAndTheBoxStillOpens) {
     gui.targets.push_back(world.createObject("target").handle());
-    EXPECT_THROW(gui.showInfoBox("Find the den", 15), engine::MissingReference);
-    EXPECT_TRUE(shown(gui.infoBox));
-    EXPECT_FALSE(gui.targets[0]->activeSelf());
+    engine::LogCapture log;
+    for (int opened = 0; opened < 3; ++opened) {
+        gui.showInfoBox("Find the den", 15);
+        EXPECT_TRUE(shown(gui.infoBox));
+        EXPECT_FALSE(gui.targets[0]->activeSelf());
+    }
+    EXPECT_EQ(log.count("targets[6] is not assigned"), 1u);
+    seconds(2.1f);
+    EXPECT_TRUE(gui.infoBoxOk->activeSelf()) << "the button still comes";
 }
 
 TEST_F(Panels, TheRatingQuestsAskForARatingBeforeTheControlsComeBack) {

@@ -101,9 +101,11 @@ TEST_F(Tutorial, SkipAtAnyPageEndsTheTutorialWithTheStoredQuest) {
 
 TEST_F(Tutorial, APanelWithFewerPagesThanTheJoystickRuleEndsAfterItsLastPage) {
     tutorials.pages.resize(3);
+    engine::LogCapture log;
     for (int i = 0; i < 3; ++i) {
         tutorials.tutorialOk();
     }
+    EXPECT_EQ(log.count("the panel has 3 pages"), 1u);
     EXPECT_EQ(settings.getInt(game::keys::Tutorial), 0);
     tutorials.tutorialOk();
     EXPECT_EQ(settings.getInt(game::keys::Tutorial), 1);
