@@ -83,6 +83,14 @@ TEST_P(Exits, HomeOpensTheMainMenuOrSaysItIsNotThere) {
     }
 }
 
+TEST_P(Exits, HomeAfterASuccessKeepsTheNextQuest) {
+    const std::string scene = sceneAfter(&game::GUIFunctions::Exit);
+    EXPECT_EQ(store.getInt("Quest"), 5);
+    if (withFrontEnd()) {
+        EXPECT_EQ(scene, "MainMenu");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FrontEnd, Exits, testing::Bool(), [](const auto& info) {
     return info.param ? std::string("WithMenuAndLoading") : std::string("LevelAlone");
 });
