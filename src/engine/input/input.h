@@ -48,7 +48,7 @@ public:
     void releaseAll();
     // Whether the window has the keyboard focus (true without a window).
     bool focused() const { return focused_; }
-    void setFocused(bool focused) { focused_ = focused; }
+    void setFocused(bool focused);
 
     // The events that reached this input since beginFrame, in order.
     const std::vector<InputEvent>& journal() const { return journal_; }
