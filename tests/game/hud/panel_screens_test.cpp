@@ -69,6 +69,17 @@ struct PanelScreens : testing::Test {
         runtime->input().releaseKey(key);
         runtime->frame(kFrame);
     }
+    // A finger down on the element's centre in one frame and up in the next.
+    void tap(const char* path) {
+        auto rect = UiSystem::of(world())->screenRect(*world().findByPath(path));
+        ASSERT_TRUE(rect.has_value()) << path << " is not on screen";
+        const Vec2 at{rect->x + rect->width * 0.5f, rect->y + rect->height * 0.5f};
+        runtime->setInputFeed([at](Input& input) { input.touchDown(1, at); });
+        runtime->frame(kFrame);
+        runtime->setInputFeed([at](Input& input) { input.touchUp(1, at); });
+        runtime->frame(kFrame);
+        runtime->setInputFeed(nullptr);
+    }
     ImageData draw(const std::string& name) {
         runtime->setDrawing(true);
         runtime->frame(kFrame);
@@ -155,6 +166,17 @@ TEST_F(PanelScreens, TimeUpShowsItsPanelThenTheDialogThatStartsTheQuestAgain) {
     gui().hideInfoBox();
     expectPanelDrawn("canvas/DialogBox", "time_up_dialog");
     expectButtonOnScreen("canvas/DialogBox/DialogOk");
+}
+
+TEST_F(PanelScreens, TappingTheInfoButtonShowsTheQuestsDescription) {
+    gui().hideInfoBox();
+    seconds(0.5f);
+    tap("canvas/InfoButton");
+    EXPECT_EQ(world().time().timeScale, 0.0f);
+    expectPanelDrawn("panels/questInfoPanel", "quest_info");
+    tap("panels/questInfoPanel/CloseButton");
+    EXPECT_EQ(world().time().timeScale, 1.0f);
+    expectButtonOnScreen("canvas/PauseButton");
 }
 
 TEST_F(PanelScreens, EscapeOpensThePauseMenuOverTheLevel) {
