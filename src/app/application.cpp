@@ -87,6 +87,7 @@ autoplay::AutoplayOptions autoplayOptions(const Options& options) {
     if (options.freeRoamSeconds) {
         a.freeRoamSeconds = *options.freeRoamSeconds;
     }
+    a.dieOnce = options.dieOnce;
     // In a window the sandbox is a demo to watch; headless nothing would ever end it.
     a.playOutsideLevels = !options.headless;
     return a;

@@ -95,6 +95,8 @@ std::string usage() {
            "not\n"
            "                        succeed leaves its last log lines and a screenshot beside it\n"
            "  --free-roam S         with --autoplay: game seconds of free roam after the career\n"
+           "  --die-once            with --autoplay: lose the first quest once on purpose, then\n"
+           "                        play it again from the game-over panel's RESTART\n"
            "  --help                this text\n"
            "Keys while playing: F12 screenshot, F11 full screen, F3 collider view, Esc back,\n"
            "  F9 save the whole session so far as a recording next to the settings file; a\n"
@@ -207,6 +209,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.report) || o.report.empty()) {
                 return fail("--report needs a file path");
             }
+        } else if (a == "--die-once") {
+            o.dieOnce = true;
         } else if (a == "--free-roam") {
             double s = 0.0;
             if (!value(v) || !parseNumber(v, s) || s < 0.0) {
@@ -221,8 +225,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         return fail(std::string("--replay takes the session from the recording: leave out ") +
                     clash);
     }
-    if (!o.autoplay && (o.firstQuest || !o.report.empty() || o.freeRoamSeconds)) {
-        return fail("--quests, --report and --free-roam go with --autoplay");
+    if (!o.autoplay && (o.firstQuest || !o.report.empty() || o.freeRoamSeconds || o.dieOnce)) {
+        return fail("--quests, --report, --free-roam and --die-once go with --autoplay");
     }
     if (o.headless && !o.screenshot.empty()) {
         return fail("--screenshot needs a drawn frame: leave out --headless");

@@ -33,6 +33,7 @@ struct Options {
     std::optional<int> firstQuest, lastQuest;
     std::string report;                    // JSON summary of an autoplay run
     std::optional<double> freeRoamSeconds; // free roam after the career, in game seconds
+    bool dieOnce = false;                  // lose the first quest once, then restart it
 };
 
 struct ParseResult {

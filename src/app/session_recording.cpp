@@ -165,13 +165,19 @@ ReplayResult replayRecording(const engine::Recording& recording, const ReplayOpt
     std::size_t current = 0;
     engine::Vec2 screen(static_cast<float>(h.width), static_cast<float>(h.height));
     const bool headless = !runtime.window();
+    bool focused = true;
     runtime.setInputFeed(
         [&](engine::Input& in) {
             // A window resized under the replay must not change what the game was told.
             if (in.screenSize() != screen) {
                 in.setScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
             }
+            // Nor may the replaying window's own focus: the session's is in its events.
+            in.setFocused(focused);
             for (const engine::InputEvent& e : recording.frames[current].events) {
+                if (e.kind == engine::InputEvent::Kind::Focus) {
+                    focused = e.down;
+                }
                 in.apply(e);
                 if (e.kind == engine::InputEvent::Kind::ScreenSize && headless && e.code > 0 &&
                     e.pad > 0 && e.code <= 16384 && e.pad <= 16384) {

@@ -39,6 +39,7 @@ void AutoPlayer::reset() {
     paceSince_ = -1.0;
     runToggled_ = false;
     lastRoar_ = -1e9;
+    restart_ = false;
     doing_ = "starting";
 }
 
@@ -89,7 +90,10 @@ bool AutoPlayer::handleButtons(engine::Input& input, const ScreenReader& screen)
     }
     // The buttons that move a player on: panels' OK and NEXT, tutorial pages, resume; food
     // when the eat button offers it, and the den's sleep when the quest asks for the den.
-    auto button = screen.button({"OK", "NEXT", "Play", "Resume", "Continue", "EAT"});
+    auto button = screen.button({"OK", "NEXT", "Play", "Resume", "Continue", "EAT", "LATER"});
+    if (!button && restart_) {
+        button = screen.button({"RESTART"});
+    }
     if (!button && asksForTheDen(screen)) {
         button = screen.button({"SLEEP"});
     }
@@ -171,6 +175,10 @@ Controls AutoPlayer::approach(const WorldReader& seen, const Target& target, dou
     const engine::Vec3 at = seen.playerPosition();
     const engine::Vec3 facing = seen.playerForward();
     const float distance = flatDistance(at, target.position);
+    if (target.animal && distance < kBiteReach && givingIn_) {
+        doing_ = "letting the animal win";
+        return Pilot::face(at, facing, target.position, 0.0f);
+    }
     if (target.animal && distance < kBiteReach) {
         doing_ = "biting";
         Controls c = Pilot::face(at, facing, target.position, 0.0f);

@@ -30,6 +30,11 @@ public:
     // A new scene: forget targets and paths.
     void reset();
 
+    // Lets the animals it fights win (it faces them but never bites), to see a death through.
+    void giveIn(bool on) { givingIn_ = on; }
+    // Presses the game-over panel's restart when it shows.
+    void restartWhenBeaten(bool on) { restart_ = on; }
+
     // What it was doing last, for the report.
     const std::string& doing() const { return doing_; }
     int recoveries() const { return pilot_.recoveries(); }
@@ -64,6 +69,8 @@ private:
     double paceSince_ = -1.0;
     bool runToggled_ = false;
     double lastRoar_ = -1e9;
+    bool givingIn_ = false;
+    bool restart_ = false;
 };
 
 } // namespace autoplay

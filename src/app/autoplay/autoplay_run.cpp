@@ -98,6 +98,11 @@ void AutoplayRun::sceneLoaded(engine::World& /*world*/) {
         return;
     }
     player_.reset();
+    if (attempt_ && attempt_->restarting) {
+        engine::log("autoplay: quest " + std::to_string(attempt_->quest) +
+                    " restarted from the game-over panel");
+        attempt_.reset();
+    }
     if (attempt_) {
         if (attempt_->succeeded) {
             end(Outcome::Success, {});
@@ -123,6 +128,7 @@ void AutoplayRun::begin(int quest, bool freeRoam) {
     a.wallStart = std::chrono::steady_clock::now();
     a.logStart = engine::Log::instance().size();
     attempt_ = a;
+    player_.giveIn(options_.dieOnce && !diedOnPurpose_ && !freeRoam && quest >= 0);
     engine::log("autoplay: quest " + std::to_string(quest) + " begins");
 }
 
@@ -265,6 +271,9 @@ void AutoplayRun::afterFrame() {
     const double now = world.time().time;
     Attempt& a = *attempt_;
     snapshotIfAsked(a, now);
+    if (a.restarting) {
+        return; // the restart loads the level again
+    }
     if (a.succeeded) {
         if (now - a.movedAt > kNextQuestSeconds) {
             end(Outcome::Stuck, "the success box did not lead on to the next quest");
@@ -288,6 +297,15 @@ void AutoplayRun::afterFrame() {
         if (a.freeRoam) {
             end(Outcome::Failure, "free roam claimed to be complete");
         }
+        return;
+    }
+    if (screen.showsElement("gameOverPanel") && options_.dieOnce && !diedOnPurpose_ &&
+        !a.freeRoam) {
+        engine::log("autoplay: the cat lost on purpose; restarting from the game-over panel");
+        diedOnPurpose_ = true;
+        a.restarting = true;
+        player_.giveIn(false);
+        player_.restartWhenBeaten(true);
         return;
     }
     if (screen.showsElement("gameOverPanel")) {

@@ -34,6 +34,9 @@ struct AutoplayOptions {
     double questSeconds = 600.0;
     // In a scene with no quest (the sandbox), play on as a demo rather than end the run.
     bool playOutsideLevels = false;
+    // The first quest's first attempt is lost on purpose: the cat lets its foes win, and the
+    // quest is then played again from the game-over panel's restart.
+    bool dieOnce = false;
 };
 
 // The test rig around the automatic player: it watches each quest from the level's start to its
@@ -73,6 +76,8 @@ private:
         bool freeRoam = false;
         bool arena = false;
         double nextSnapshotAt = 0.0;
+        // Lost on purpose; its restart has been asked for.
+        bool restarting = false;
         // The arena: living animals of each kind as last seen, and the kinds killed.
         std::map<std::string, int> living;
         std::set<std::string> killed;
@@ -100,6 +105,7 @@ private:
     bool pendingFreeRoam_ = false;
     double freeRoamLeft_ = 0.0; // game seconds of free roam still to play
     std::uint64_t scenesSeen_ = 0;
+    bool diedOnPurpose_ = false;
     bool finishing_ = false;
     bool finished_ = false;
     std::chrono::steady_clock::time_point runStart_;

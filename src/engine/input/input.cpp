@@ -105,6 +105,13 @@ void Input::setScreenSize(int width, int height) {
     }
 }
 
+void Input::setFocused(bool focused) {
+    if (focused != focused_) {
+        note(InputEvent::focus(focused));
+        focused_ = focused;
+    }
+}
+
 void Input::releaseAll() {
     note(InputEvent::releaseAll());
     for (int k = 0; k < kKeyCount; ++k) {
@@ -259,6 +266,9 @@ void Input::apply(const InputEvent& e) {
         break;
     case Kind::ReleaseAll:
         releaseAll();
+        break;
+    case Kind::Focus:
+        setFocused(e.down);
         break;
     case Kind::Count:
         break;

@@ -46,6 +46,9 @@ public:
     Vec2 screenSize() const { return screen_; }
     // Lets go of everything held, as when the window loses focus.
     void releaseAll();
+    // Whether the window has the keyboard focus (true without a window).
+    bool focused() const { return focused_; }
+    void setFocused(bool focused);
 
     // The events that reached this input since beginFrame, in order.
     const std::vector<InputEvent>& journal() const { return journal_; }
@@ -121,6 +124,7 @@ private:
     using Keys = std::bitset<kKeyCount>;
     using PadButtons = std::bitset<kGamepadButtonCount>;
 
+    bool focused_ = true;
     struct Pad {
         int id = 0;
         void* controller = nullptr; // SDL_GameController, when a real device

@@ -25,6 +25,7 @@ struct InputEvent {
         PadButton,     // pad, code: button, down
         ScreenSize,    // code: width, pad: height
         ReleaseAll,
+        Focus, // down: the window has the keyboard focus
         Count
     };
 
@@ -66,6 +67,7 @@ struct InputEvent {
         return {Kind::ScreenSize, false, width, height, 0, 0.0f, 0.0f};
     }
     static InputEvent releaseAll() { return {Kind::ReleaseAll, false, 0, 0, 0, 0.0f, 0.0f}; }
+    static InputEvent focus(bool has) { return {Kind::Focus, has, 0, 0, 0, 0.0f, 0.0f}; }
 };
 
 } // namespace engine

@@ -150,6 +150,9 @@ void Input::handleEvent(const SDL_Event& e) {
             setScreenSize(e.window.data1, e.window.data2);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             releaseAll();
+            setFocused(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            setFocused(true);
         }
         break;
     default:

@@ -206,6 +206,7 @@ void encodeEvent(Out& out, const InputEvent& e) {
         out.signedVarint(e.pad);
         break;
     case Kind::ReleaseAll:
+    case Kind::Focus:
     case Kind::Count:
         break;
     }
@@ -249,6 +250,7 @@ bool decodeEvent(In& in, InputEvent& e) {
     case Kind::ScreenSize:
         return in.number(e.code) && in.number(e.pad);
     case Kind::ReleaseAll:
+    case Kind::Focus:
         return true;
     case Kind::Count:
         break;

@@ -1,5 +1,6 @@
 #include "game/hud/gui_functions.h"
 
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/services/advertising.h"
@@ -8,6 +9,7 @@
 #include "game/frontend/connection_guard.h"
 #include "game/hud/level_panels.h"
 #include "game/hud/player_controls.h"
+#include "game/state/adids.h"
 #include "game/state/implementation.h"
 #include "game/state/keys.h"
 #include "game/state/level_analytics.h"
@@ -17,9 +19,18 @@
 namespace game {
 
 void GUIFunctions::awake() {
+    for (const auto* hidden : {&joystic, &level1}) {
+        if (auto* o = hidden->get()) {
+            o->setActive(false);
+        }
+    }
     if (auto* qm = findImplementation<LevelPanels>(world(), true)) {
         questM = interfaceHandle(qm);
     }
+}
+
+bool GUIFunctions::asksForRating(int quest) {
+    return quest == 2 || quest == 10;
 }
 
 int GUIFunctions::targetPicture(int quest) {
@@ -69,10 +80,23 @@ void GUIFunctions::showInfoBox(const std::string& statement, int quest) {
             t->setActive(false);
         }
     }
-    if (const int pic = targetPicture(quest); pic >= 0) {
-        requireAt(targets, pic, *this, "targets").setActive(true);
-    }
     startCoroutine(okDelay());
+    const int pic = targetPicture(quest);
+    if (pic < 0) {
+        return;
+    }
+    auto* picture = pic < static_cast<int>(targets.size())
+                        ? targets[static_cast<std::size_t>(pic)].get()
+                        : nullptr;
+    if (picture) {
+        picture->setActive(true);
+    } else if (!reportedTarget_[static_cast<std::size_t>(pic)]) {
+        // The box opens without it; said once per missing picture.
+        reportedTarget_[static_cast<std::size_t>(pic)] = true;
+        engine::log(gameObject().name() + ": GUIFunctions: targets[" + std::to_string(pic) +
+                    "] is not assigned; quest " + std::to_string(quest) +
+                    " opens without its picture");
+    }
 }
 
 engine::Task GUIFunctions::okDelay() {
@@ -127,8 +151,17 @@ void GUIFunctions::hideInfoBox() {
     if (showsPanel(qm.getQuestID())) {
         require(qm.objectivesPanel(), *this, "questM.panel").gameObject().setActive(true);
     }
-    // Quests 2 and 10 ask for a rating here on the phone; without a rating box the quest
-    // simply begins.
+    if (asksForRating(qm.getQuestID())) {
+        // The controls stay hidden until the rate box closes.
+        require(rateBox, *this, "rateBox").setActive(true);
+        require(infoBox, *this, "infoBox").gameObject().setActive(false);
+        return;
+    }
+    restoreControls();
+}
+
+void GUIFunctions::restoreControls() {
+    LevelPanels& qm = require(questM, *this, "questM");
     qm.showGUI();
     if (qm.getQuestID() == 0) {
         require(qm.firstQuestObject(), *this, "questM.level1").setActive(true);
@@ -141,6 +174,24 @@ void GUIFunctions::hideInfoBox() {
     require(Runbtn, *this, "Runbtn").gameObject().setActive(true);
     require(infoBox, *this, "infoBox").gameObject().setActive(false);
     qm.activePlayer().setTag("Player");
+}
+
+void GUIFunctions::Rate() {
+    // No URL service is reachable from a level yet; the page is named in the log.
+    engine::log("Rate: " + Adids::storePageUrl());
+    require(rateBox, *this, "rateBox").setActive(true);
+    world().setTimeScale(1.0f);
+}
+
+void GUIFunctions::HideRateUs() {
+    LevelPanels& qm = require(questM, *this, "questM");
+    qm.ButtonClickSound();
+    require(rateBox, *this, "rateBox").setActive(false);
+    if (qm.getQuestID() == 10) {
+        require(qm.objectivesPanel(), *this, "questM.panel").gameObject().setActive(true);
+    }
+    restoreControls();
+    world().setTimeScale(1.0f);
 }
 
 void GUIFunctions::hideSuccessStartNext() {
@@ -203,7 +254,25 @@ PROWL_COMPONENT(GUIFunctions) {
         .field("pausebtn", &GUIFunctions::pausebtn)
         .field("infobtn", &GUIFunctions::infobtn)
         .field("HealthImg", &GUIFunctions::HealthImg)
+        .field("pauseWindow", &GUIFunctions::pauseWindow)
+        .field("questInfoPanel", &GUIFunctions::questInfoPanel)
+        .field("rateBox", &GUIFunctions::rateBox)
+        .field("fader", &GUIFunctions::fader)
+        .field("joystic", &GUIFunctions::joystic)
+        .field("level1", &GUIFunctions::level1)
+        .field("homeNotice", &GUIFunctions::homeNotice)
+        .field("playerList", &GUIFunctions::playerList)
         .op("hideInfoBox", &GUIFunctions::hideInfoBox)
+        .op("OnOffMenu", &GUIFunctions::OnOffMenu)
+        .op("Resume", &GUIFunctions::Resume)
+        .op("Restart", &GUIFunctions::Restart)
+        .op("Exit", &GUIFunctions::Exit)
+        .op("ExitFail", &GUIFunctions::ExitFail)
+        .op("TestLoad", &GUIFunctions::TestLoad)
+        .op("Rate", &GUIFunctions::Rate)
+        .op("HideRateUs", &GUIFunctions::HideRateUs)
+        .op("OpenInfoPanel", &GUIFunctions::OpenInfoPanel)
+        .op("CloseInfoPanel", &GUIFunctions::CloseInfoPanel)
         .op("hideSuccessStartNext", &GUIFunctions::hideSuccessStartNext)
         .op("showSuccessBox", &GUIFunctions::showSuccessBox)
         .op("showEat", &GUIFunctions::showEat)

@@ -17,6 +17,9 @@ public:
     virtual void foodInReach() = 0;
     // The eat bar has run out: the meal is over.
     virtual void stopEating() = 0;
+    // The dialog tutorial runs for this controller, at this step (0: not begun; 50: over).
+    virtual bool inTutorial() const = 0;
+    virtual int& tutorialStep() = 0;
 };
 
 } // namespace game

@@ -14,10 +14,19 @@ public:
     engine::Handle<engine::GameObject> tutorialPanel;
     engine::Handle<engine::GameObject> IntObj;
     engine::Handle<engine::GameObject> joystick;
+    engine::Handle<engine::GameObject> SkipButton;
     int progress = 0;
+
+    // The joystick is back on screen while this page shows.
+    static constexpr int kJoystickPage = 7;
 
     // Shows the next page, or ends the tutorial after the last.
     void tutorialOk();
+    // The skip button: the tutorial is marked done and the stored quest chosen.
+    void Skip();
+
+private:
+    void finish();
 };
 
 } // namespace game

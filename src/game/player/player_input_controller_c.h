@@ -106,6 +106,8 @@ public:
 
     void foodInReach() override { eats = true; }
     void stopEating() override { eat = false; }
+    bool inTutorial() const override { return tutorial; }
+    int& tutorialStep() override { return tutorialprogress; }
 
     // Pushes a "Dragable" body the mover ran into.
     void pushBodies();

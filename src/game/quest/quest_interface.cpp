@@ -6,6 +6,7 @@
 #include "game/player/ai_friend_c.h"
 #include "game/player/dogsactive.h"
 #include "game/quest/quest_manager.h"
+#include "game/quest/quests.h"
 #include "game/state/require.h"
 
 namespace game {
@@ -62,6 +63,11 @@ void QuestManager::canvasshow() {
             image.setEnabled(true);
         }
     }
+}
+
+std::string QuestManager::questDescription() const {
+    const auto* table = getComponent<Quests>();
+    return table ? table->getStatement() : std::string();
 }
 
 void QuestManager::ButtonClickSound() {

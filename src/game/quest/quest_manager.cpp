@@ -63,6 +63,13 @@ engine::GameObject& QuestManager::activePlayer() const {
     return requireAt(players, gameplay::count, *this, "players");
 }
 
+engine::GameObject* QuestManager::activePlayerIfAlive() const {
+    const int i = gameplay::count;
+    return i >= 0 && i < static_cast<int>(players.size())
+               ? players[static_cast<std::size_t>(i)].get()
+               : nullptr;
+}
+
 void QuestManager::start() {
     questmain = false;
     auto* cam = world().findObjectOfType<VehicleCamera>();

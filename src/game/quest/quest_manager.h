@@ -93,7 +93,10 @@ public:
 
     // Quest selection and setup.
     void getQuest(int questId);
-    void setQuestID(int q) { getQuest(q); }
+    void setQuestID(int q) override { getQuest(q); }
+    std::string questDescription() const override;
+    void setPause(bool paused) override { pause = paused; }
+    void awaitQuestStart() override { startok = false; }
     int getQuestID() const override { return questId; }
     bool questStarted() const { return startQuest; }
     const std::shared_ptr<std::vector<std::string>>& getTargets() const { return target; }
@@ -138,6 +141,7 @@ public:
 
     // The selected animal (element gameplay.count of players).
     engine::GameObject& activePlayer() const override;
+    engine::GameObject* activePlayerIfAlive() const override;
     // True when the stored mode is free roam; the career position is then never written.
     bool freeMode() const override;
     bool playerDead() const override { return death; }

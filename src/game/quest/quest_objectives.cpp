@@ -10,6 +10,7 @@
 #include "game/state/require.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace game {
 
@@ -23,6 +24,10 @@ void QuestManager::setChildText(engine::GameObject& object, const std::string& t
 
 void QuestManager::playPanelClip(const char* clip) {
     auto& end = require(gameOverPanel, *this, "gameOverPanel").gameObject();
+    // The panel is authored hidden; its opening clip is what brings it on screen.
+    if (std::string_view(clip) == "GameOver_Open") {
+        end.setActive(true);
+    }
     requireComponent<engine::Animation>(end, *this, "gameOverPanel").play(clip);
 }
 
@@ -125,6 +130,7 @@ engine::Task QuestManager::timeUpSequence() {
     co_await engine::waitForSeconds(2.0f);
     playPanelClip("GameOver_Close");
     co_await engine::waitForSeconds(1.0f);
+    require(gameOverPanel, *this, "gameOverPanel").gameObject().setActive(false);
     require(canvasScript, *this, "canvasScript").TimeUpStartAgain();
     ResetTime();
     pivotPoint = 190.13f;

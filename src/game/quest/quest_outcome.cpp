@@ -114,7 +114,8 @@ void QuestManager::GameOver() {
         engine::log("Skip");
         startCoroutine(skipOffer());
     } else {
-        require(gameOverPanel, *this, "gameOverPanel").gameObject().setActive(true);
+        // Opened by its clip, which also undoes a time-up panel's closing.
+        playPanelClip("GameOver_Open");
         if (auto* ads = service<engine::Advertising>(*this, "advertising")) {
             ads->showBanner();
         }
@@ -130,7 +131,8 @@ engine::Task QuestManager::skipOffer() {
 
 void QuestManager::NOSkip() {
     require(require(guiFunc, *this, "guiFunc").SkipWindow, *this, "SkipWindow").setActive(false);
-    require(gameOverPanel, *this, "gameOverPanel").gameObject().setActive(true);
+    // Opened by its clip, which also undoes a time-up panel's closing.
+    playPanelClip("GameOver_Open");
     if (auto* ads = service<engine::Advertising>(*this, "advertising")) {
         ads->showBanner();
     }

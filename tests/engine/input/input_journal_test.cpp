@@ -21,6 +21,7 @@ constexpr float kDt = 1.0f / 60.0f;
 std::string observed(const Input& in) {
     std::ostringstream out;
     out.precision(9);
+    out << "focus:" << in.focused() << ' ';
     for (int k = 0; k < kKeyCount; ++k) {
         if (in.getKey(k) || in.getKeyDown(k) || in.getKeyUp(k)) {
             out << "key" << k << ':' << in.getKey(k) << in.getKeyDown(k) << in.getKeyUp(k) << ' ';
@@ -207,7 +208,10 @@ std::vector<Case> cases() {
               in.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
               in.handleEvent(fingerEvent(SDL_FINGERUP, 5, 0.6f, 0.3f));
           },
-          [](Input& in) { in.handleEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_D)); }}},
+          [](Input& in) {
+              in.handleEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_D));
+              in.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+          }}},
     };
 }
 

@@ -63,6 +63,8 @@ std::vector<RecordedFrame> sampleFrames() {
         InputEvent::padConnect(7, false),
         InputEvent::screenSize(1920, 1080),
         InputEvent::releaseAll(),
+        InputEvent::focus(false),
+        InputEvent::focus(true),
     };
     frames[1].dt = 1.0f / 60.0f; // repeats: written short
     frames[1].digest = 1;

@@ -1,6 +1,7 @@
 // The level's panels against stand-ins for what they see of the level's driver and of the
 // player's controls: the HUD works without the quest module behind it.
 #include "engine/core/errors.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/ui/widgets.h"
@@ -9,6 +10,7 @@
 #include "game/hud/level_panels.h"
 #include "game/hud/player_controls.h"
 #include "game/state/implementation.h"
+#include "hud_stand_ins.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -16,36 +18,15 @@
 
 namespace {
 
-// The level's driver as the panels see it; it only notes what it is asked.
-struct StandInLevel : engine::Component, game::LevelPanels {
-    std::vector<std::string> asked;
-    int quest = 0;
-    engine::Handle<engine::Image> panel;
-    engine::Handle<engine::GameObject> first;
-    engine::Handle<engine::GameObject> player;
-
-    void hideGUI() override { asked.push_back("hideGUI"); }
-    void showGUI() override { asked.push_back("showGUI"); }
-    void ButtonClickSound() override { asked.push_back("click"); }
-    void startNext() override { asked.push_back("startNext"); }
-    void adshow() override { asked.push_back("adshow"); }
-    int getQuestID() const override { return quest; }
-    engine::GameObject& activePlayer() const override { return *player; }
-    const engine::Handle<engine::Image>& objectivesPanel() const override { return panel; }
-    const engine::Handle<engine::GameObject>& firstQuestObject() const override { return first; }
-};
-
-struct StandInControls : engine::Component, game::PlayerControls {
-    bool eating = true;
-    void foodInReach() override {}
-    void stopEating() override { eating = false; }
-};
-
-using Calls = std::vector<std::string>;
+using hud_test::Calls;
+using hud_test::StandInControls;
+using hud_test::StandInLevel;
 
 struct Panels : testing::Test {
     engine::World world;
     engine::MemorySettingsStore settings;
+    hud_test::RecordingAnalytics analytics;
+    hud_test::RecordingAds ads;
     engine::GameObject& level = world.createObject("GameManager");
     StandInLevel& driver = level.addComponent<StandInLevel>();
     game::GUIFunctions& gui = level.addComponent<game::GUIFunctions>();
@@ -55,6 +36,8 @@ struct Panels : testing::Test {
 
     Panels() {
         world.services().provide<engine::SettingsStore>(&settings);
+        world.services().provide<engine::Analytics>(&analytics);
+        world.services().provide<engine::Advertising>(&ads);
         driver.player = cat.handle();
         driver.panel = image("panel");
         driver.first = hidden("level1").handle();
@@ -65,6 +48,11 @@ struct Panels : testing::Test {
         gui.Eat = image("Eat");
         gui.EatBAR = image("EatBAR");
         gui.infoBoxOk = hidden("ok").handle();
+        gui.pauseWindow = image("pauseWindow");
+        gui.questInfoPanel = image("questInfoPanel");
+        world.createObject("text", &gui.questInfoPanel->gameObject().transform())
+            .addComponent<engine::Text>();
+        gui.rateBox = hidden("rateBox").handle();
         for (auto* field :
              {&gui.MainCanvas, &gui.CFPP, &gui.pausebtn, &gui.infobtn, &gui.HealthImg}) {
             restored.push_back(&hidden("restored"));
@@ -115,8 +103,8 @@ TEST_F(Panels, ClosingTheStatementBoxBeginsTheQuest) {
         int quest;
         bool objectivesPanel, firstQuestObject;
     };
-    for (const Case& c : {Case{0, false, true}, Case{1, true, false}, Case{2, false, false},
-                          Case{5, true, false}, Case{10, false, false}, Case{17, true, false}}) {
+    for (const Case& c : {Case{0, false, true}, Case{1, true, false}, Case{3, false, false},
+                          Case{5, true, false}, Case{12, false, false}, Case{17, true, false}}) {
         driver.asked.clear();
         driver.quest = c.quest;
         driver.panel->gameObject().setActive(false);
@@ -134,6 +122,165 @@ TEST_F(Panels, ClosingTheStatementBoxBeginsTheQuest) {
         }
         EXPECT_EQ(cat.tag(), "Player") << c.quest;
     }
+}
+
+TEST_F(Panels, EachQuestShowsOnlyItsOwnTargetPicture) {
+    for (int i = 0; i < 7; ++i) {
+        gui.targets.push_back(world.createObject("target").handle());
+    }
+    // Quest number -> picture, -1 for none.
+    const int expected[] = {-1, 0, 3, -1, 1, 4, 2, 5, -1, 4, 4, 4, -1, 4, 3, 6, 5, 2, -1, -1};
+    for (int quest = 0; quest < 20; ++quest) {
+        gui.showInfoBox("statement", quest);
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_EQ(gui.targets[static_cast<std::size_t>(i)]->activeSelf(), i == expected[quest])
+                << "quest " << quest << " picture " << i;
+        }
+    }
+}
+
+TEST_F(Panels, AMissingTargetPictureIsReportedOnceAndTheBoxStillOpens) {
+    gui.targets.push_back(world.createObject("target").handle());
+    engine::LogCapture log;
+    for (int opened = 0; opened < 3; ++opened) {
+        gui.showInfoBox("Find the den", 15);
+        EXPECT_TRUE(shown(gui.infoBox));
+        EXPECT_FALSE(gui.targets[0]->activeSelf());
+    }
+    EXPECT_EQ(log.count("targets[6] is not assigned"), 1u);
+    seconds(2.1f);
+    EXPECT_TRUE(gui.infoBoxOk->activeSelf()) << "the button still comes";
+}
+
+TEST_F(Panels, TheRatingQuestsAskForARatingBeforeTheControlsComeBack) {
+    for (const int quest : {2, 10}) {
+        SCOPED_TRACE("quest " + std::to_string(quest));
+        driver.asked.clear();
+        driver.quest = quest;
+        driver.panel->gameObject().setActive(false);
+        cat.setTag("Untagged");
+        gui.infoBox->gameObject().setActive(true);
+        gui.hideInfoBox();
+        EXPECT_EQ(driver.asked, Calls{"click"}) << "the controls stay hidden";
+        EXPECT_TRUE(gui.rateBox->activeSelf());
+        EXPECT_FALSE(shown(gui.infoBox));
+        EXPECT_EQ(cat.tag(), "Untagged");
+
+        driver.asked.clear();
+        world.setTimeScale(0.0f);
+        gui.HideRateUs();
+        EXPECT_EQ(driver.asked, (Calls{"click", "showGUI"}));
+        EXPECT_FALSE(gui.rateBox->activeSelf());
+        EXPECT_EQ(shown(driver.panel), quest == 10);
+        EXPECT_EQ(cat.tag(), "Player");
+        EXPECT_EQ(world.time().timeScale, 1.0f);
+        for (auto* o : restored) {
+            EXPECT_TRUE(o->activeSelf());
+        }
+    }
+}
+
+TEST_F(Panels, ThePauseButtonOpensTheMenuAndHoldsTheGameThenClosesIt) {
+    gui.infobtn->setActive(true);
+    gui.OnOffMenu();
+    EXPECT_TRUE(shown(gui.pauseWindow));
+    EXPECT_TRUE(gui.showWindow);
+    EXPECT_TRUE(driver.paused);
+    EXPECT_TRUE(game::ConnectionGuardC::new_check);
+    EXPECT_FALSE(gui.infobtn->activeSelf());
+    EXPECT_EQ(world.time().timeScale, 0.0f);
+    EXPECT_EQ(driver.asked, (Calls{"click", "hideGUI"}));
+    EXPECT_EQ(ads.asked, Calls{"banner"});
+
+    driver.asked.clear();
+    gui.OnOffMenu();
+    EXPECT_FALSE(shown(gui.pauseWindow));
+    EXPECT_FALSE(gui.showWindow);
+    EXPECT_FALSE(driver.paused);
+    EXPECT_FALSE(game::ConnectionGuardC::new_check);
+    EXPECT_TRUE(gui.infobtn->activeSelf());
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+    EXPECT_EQ(driver.asked, (Calls{"click", "showGUI"}));
+}
+
+TEST_F(Panels, PauseWhileTheGameIsAlreadyHeldClosesInsteadOfOpening) {
+    world.setTimeScale(0.0f);
+    gui.OnOffMenu();
+    EXPECT_FALSE(shown(gui.pauseWindow));
+    EXPECT_FALSE(gui.showWindow);
+    EXPECT_EQ(driver.asked, (Calls{"click", "showGUI"}));
+}
+
+TEST_F(Panels, ResumeClosesTheMenuAndRunsTheGame) {
+    gui.OnOffMenu();
+    driver.asked.clear();
+    gui.Resume();
+    EXPECT_FALSE(shown(gui.pauseWindow));
+    EXPECT_FALSE(gui.showWindow);
+    EXPECT_FALSE(driver.paused);
+    EXPECT_FALSE(game::ConnectionGuardC::new_check);
+    EXPECT_TRUE(gui.infobtn->activeSelf());
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+    EXPECT_EQ(driver.asked, (Calls{"click", "showGUI"}));
+}
+
+TEST_F(Panels, TheInfoButtonShowsTheQuestsDescriptionWithTheGameHeld) {
+    gui.pausebtn->setActive(true);
+    gui.OpenInfoPanel();
+    EXPECT_TRUE(shown(gui.questInfoPanel));
+    EXPECT_EQ(gui.questInfoPanel->gameObject().getComponentInChildren<engine::Text>(true)->text,
+              "Hunt three ibex");
+    EXPECT_FALSE(gui.pausebtn->activeSelf());
+    EXPECT_EQ(world.time().timeScale, 0.0f);
+    EXPECT_TRUE(game::ConnectionGuardC::new_check);
+    EXPECT_EQ(driver.asked, (Calls{"click", "hideGUI"}));
+
+    driver.asked.clear();
+    gui.CloseInfoPanel();
+    EXPECT_FALSE(shown(gui.questInfoPanel));
+    EXPECT_TRUE(gui.pausebtn->activeSelf());
+    EXPECT_TRUE(gui.infobtn->activeSelf());
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+    EXPECT_FALSE(game::ConnectionGuardC::new_check);
+    EXPECT_EQ(driver.asked, (Calls{"click", "showGUI"}));
+}
+
+TEST_F(Panels, EverySuccessPaysExactlyAHundredAndIsReported) {
+    for (const int before : {0, 250}) {
+        settings.setInt("TotalScore", before);
+        settings.setInt("Quest", 4);
+        analytics.events.clear();
+        gui.showSuccessBox();
+        EXPECT_EQ(settings.getInt("TotalScore"), before + 100);
+        gui.showSuccessBox();
+        EXPECT_EQ(settings.getInt("TotalScore"), before + 200);
+        EXPECT_TRUE(shown(gui.successBox));
+        EXPECT_EQ(analytics.events[0], "Story_Mode_Level Success=5");
+        EXPECT_EQ(analytics.events[1], "Level_Success Story_Mode_Level=5");
+    }
+}
+
+TEST_F(Panels, TheLevelsEventsCarryTheStoredQuestPlusOne) {
+    settings.setInt("Quest", 6);
+    gui.infoBox->gameObject().setActive(true);
+    driver.quest = 6;
+    gui.hideInfoBox();
+    gui.ExitFail();
+    EXPECT_EQ(analytics.events, (Calls{"Story_Mode_Level Start=7", "Level_Start Story_Mode_Level=7",
+                                       "Story_Mode_Level Home=7", "Home Story_Mode_Level=7"}));
+}
+
+TEST_F(Panels, HomeWithoutAMainMenuSaysSoAndLeavesTheLevelAsItIs) {
+    auto& notice = hidden("homeNotice");
+    gui.homeNotice = notice.handle();
+    engine::LogCapture log;
+    gui.Exit();
+    EXPECT_TRUE(notice.activeSelf());
+    EXPECT_EQ(driver.asked, Calls{"startNext"}) << "home after a success keeps the next quest";
+    EXPECT_FALSE(game::ConnectionGuardC::new_check);
+    gui.OnOffMenu();
+    gui.Resume();
+    EXPECT_FALSE(notice.activeSelf()) << "the notice goes with the menu";
 }
 
 TEST_F(Panels, TheSuccessBoxsNextButtonClicksThenStartsTheNextQuestThenTheAdvert) {
@@ -173,6 +320,27 @@ TEST_F(Panels, TheRunButtonIsGreyOnlyWhileRunningIsSelected) {
     game::PlayerControls::FastRun = false;
     gui.ChangeRunBtnColor();
     EXPECT_EQ(gui.Runbtn->colour, engine::Vec4(1.0f));
+}
+
+TEST_F(Panels, TheEatBarEndsTheMealOfWhicheverAnimalIsActive) {
+    std::vector<StandInControls*> animals;
+    for (int i = 0; i < 3; ++i) {
+        animals.push_back(&world.createObject("leopard").addComponent<StandInControls>());
+    }
+    for (std::size_t active = 0; active < animals.size(); ++active) {
+        for (auto* a : animals) {
+            a->eating = true;
+        }
+        driver.player = animals[active]->gameObject().handle();
+        int calls = 1;
+        while (gui.Eatbar()) {
+            ASSERT_LT(++calls, 1000);
+        }
+        EXPECT_EQ(calls, 68) << "67 steps down, then the call that ends it";
+        for (std::size_t i = 0; i < animals.size(); ++i) {
+            EXPECT_EQ(animals[i]->eating, i != active) << "active " << active << " animal " << i;
+        }
+    }
 }
 
 // Without a driver each button ends at once with the report naming it, before anything changes.
