@@ -77,6 +77,7 @@ std::string usage() {
            "  --screenshot PATH     write the last drawn frame to PATH as PNG\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --fullscreen          start full screen\n"
+           "  --offline-ok          keep playing while the device is offline (no pause notice)\n"
            "  --content DIR         content folder: scenes, templates, models, clips and\n"
            "                        animators (default: the game's content/)\n"
            "  --check-content       validate every scene and template, then exit\n"
@@ -129,6 +130,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.listComponents = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--offline-ok") {
+            o.offlineOk = true;
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) {
                 return fail("--scene needs a scene name");

@@ -2,6 +2,8 @@
 
 #include "engine/core/log.h"
 
+#include <filesystem>
+
 namespace engine {
 
 SceneManager::SceneManager(World& world, ContentLibrary& content)
@@ -71,11 +73,16 @@ void SceneManager::loadSceneAdditive(const std::string& scene) {
     scheduleEndOfFrame(scene, true);
 }
 
-std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& scene) {
+std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& scene, bool additive) {
     auto op = std::make_shared<SceneLoad>();
     op->scene = scene;
-    async_.push_back(Pending{op, std::nullopt, 0});
+    async_.push_back(Pending{op, std::nullopt, 0, additive});
     return op;
+}
+
+bool SceneManager::hasScene(const std::string& scene) const {
+    std::error_code error; // a name too long for a file is simply not there
+    return std::filesystem::exists(content_.scenePath(scene), error);
 }
 
 void SceneManager::afterUpdate(World&, float) {
@@ -99,10 +106,13 @@ void SceneManager::afterUpdate(World&, float) {
             p.stage = 2;
             auto load = p.load;
             auto staged = std::make_shared<StagedScene>(std::move(*p.staged));
-            world_.atEndOfFrame([this, load, staged] {
-                world_.unloadScene();
-                active_ = load->scene;
-                ++replacements_;
+            const bool additive = p.additive;
+            world_.atEndOfFrame([this, load, staged, additive] {
+                if (!additive) {
+                    world_.unloadScene();
+                    active_ = load->scene;
+                    ++replacements_;
+                }
                 content_.commit(world_, *staged);
                 for (System* s : world_.systems()) {
                     s->sceneLoaded(world_);

@@ -44,7 +44,9 @@ public:
     void loadScene(int buildIndex);
     // Adds the scene's objects to the current scene at the end of this frame.
     void loadSceneAdditive(const std::string& scene);
-    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& scene);
+    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& scene, bool additive = false);
+    // The content has a scene of that name.
+    bool hasScene(const std::string& scene) const;
 
     const std::string& activeScene() const { return active_; }
     // Scenes that replaced the one before (additive loads not counted): tells a new scene from
@@ -68,6 +70,7 @@ private:
         std::shared_ptr<SceneLoad> load;
         std::optional<StagedScene> staged;
         int stage = 0;
+        bool additive = false;
     };
     std::vector<Pending> async_;
 };

@@ -62,11 +62,13 @@ LocalServices::LocalServices(engine::World& world, engine::SettingsStore& store,
     : world_(world), ads_(store), analytics_(std::move(analyticsFile)) {
     world_.services().provide<engine::Advertising>(&ads_);
     world_.services().provide<engine::Analytics>(&analytics_);
+    world_.services().provide<engine::LocalClock>(&clock_);
 }
 
 LocalServices::~LocalServices() {
     world_.services().remove<engine::Advertising>();
     world_.services().remove<engine::Analytics>();
+    world_.services().remove<engine::LocalClock>();
 }
 
 } // namespace game

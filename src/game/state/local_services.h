@@ -2,6 +2,7 @@
 
 #include "engine/services/advertising.h"
 #include "engine/services/analytics.h"
+#include "engine/services/local_clock.h"
 
 #include <filesystem>
 #include <string>
@@ -65,6 +66,7 @@ private:
     engine::World& world_;
     LocalAdvertising ads_;
     JsonLinesAnalytics analytics_;
+    engine::SystemClock clock_;
 };
 
 } // namespace game
