@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/autoplay/autoplay_run.h"
+#include "app/autoplay/front_door_run.h"
 #include "app/session_recording.h"
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
@@ -85,6 +86,7 @@ struct Application::Parts {
     std::unique_ptr<game::LocalServices> services;
     bool quitAsked = false;
     std::unique_ptr<autoplay::AutoplayRun> autoplay;
+    std::unique_ptr<autoplay::FrontDoorRun> frontDoor;
 };
 
 namespace {
@@ -189,7 +191,10 @@ int Application::run() {
                                 std::chrono::steady_clock::now().time_since_epoch().count());
     runtime.world().random().reseed(seed);
 
-    if (options_.autoplay) {
+    if (options_.autoplay && options_.frontDoor) {
+        p.frontDoor = std::make_unique<autoplay::FrontDoorRun>(runtime);
+        runtime.setInputFeed([&p](engine::Input& input) { p.frontDoor->feed(input); });
+    } else if (options_.autoplay) {
         p.autoplay = std::make_unique<autoplay::AutoplayRun>(runtime, *p.settings,
                                                              autoplayOptions(options_));
         p.autoplay->prepare();
@@ -247,6 +252,15 @@ int Application::run() {
                 break;
             }
         }
+        if (p.frontDoor) {
+            p.frontDoor->afterFrame();
+            if (p.frontDoor->finished()) {
+                break;
+            }
+        }
+    }
+    if (p.frontDoor) {
+        return p.frontDoor->conclude();
     }
     return p.autoplay ? p.autoplay->conclude() : 0;
 }

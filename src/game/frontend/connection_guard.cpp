@@ -11,6 +11,14 @@
 namespace game {
 
 void ConnectionGuardC::awake() {
+    // The menu scene is opened again after a reset: the guard already kept stays the only one.
+    for (auto* other : world().findObjectsOfType<ConnectionGuardC>(true)) {
+        if (other != this && !other->destroyed()) {
+            world().destroy(gameObject());
+            setEnabled(false);
+            return;
+        }
+    }
     world().dontDestroyOnLoad(gameObject());
 }
 
