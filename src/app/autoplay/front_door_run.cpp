@@ -82,6 +82,9 @@ void FrontDoorRun::feed(engine::Input& input) {
     fingerDown_ = true;
     tapped_ = true;
     engine::log("front door: tapped " + steps_[at_].tap);
+    if (steps_[at_].expect == "scene:Loading") {
+        playTapped_ = std::chrono::steady_clock::now();
+    }
 }
 
 void FrontDoorRun::afterFrame() {
@@ -103,7 +106,10 @@ void FrontDoorRun::afterFrame() {
         tapped_ = false;
         stepStarted_ = now;
         if (at_ == steps_.size()) {
-            engine::log("front door: reached the level");
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - playTapped_);
+            engine::log("front door: reached the level " + std::to_string(ms.count()) +
+                        " ms after Play");
             finished_ = true;
         }
         return;

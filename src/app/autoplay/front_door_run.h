@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "engine/core/system.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ private:
     engine::Vec2 fingerAt_{0.0f};
     double stepStarted_ = 0.0;
     std::vector<std::string> scenes_;
+    // From the tap on Play to the level's first frame: the figure the run reports.
+    std::chrono::steady_clock::time_point playTapped_;
     bool finished_ = false;
     bool failed_ = false;
 };
