@@ -15,6 +15,7 @@
 #include "engine/settings/settings_path.h"
 #include "engine/settings/sqlite_settings_store.h"
 #include "game/frontend/connection_guard.h"
+#include "game/frontend/rewarded_video_panel.h"
 #include "game/state/class_wide.h"
 #include "game/state/local_services.h"
 
@@ -169,6 +170,9 @@ int Application::run() {
     }
     p.services = std::make_unique<game::LocalServices>(runtime.world(), *p.settings,
                                                        eventsFolder / "analytics.jsonl");
+    p.services->setRewardedVideoPresenter([&runtime](std::function<void()> completed) {
+        game::showRewardedVideoPanel(runtime.world(), std::move(completed));
+    });
     engine::DesktopPlatform::Hooks hooks;
     hooks.quit = [&p] { p.quitAsked = true; };
     hooks.fullscreen = [&runtime] { return runtime.window() && runtime.window()->fullscreen(); };

@@ -10,26 +10,43 @@
 
 namespace game {
 
-void LocalAdvertising::showBanner() {
-    if (!banner_) {
+void DesktopAdProvider::showBanner() {
+    if (!toldBanner_) {
         engine::log("Advert: banner (no advert network here)");
+        toldBanner_ = true;
     }
     banner_ = true;
 }
 
-void LocalAdvertising::hideBanner() {
-    banner_ = false;
+void DesktopAdProvider::showInterstitial() {
+    if (!toldInterstitial_) {
+        engine::log("Advert: interstitial (no advert network here)");
+        toldInterstitial_ = true;
+    }
+}
+
+void DesktopAdProvider::showRewardedVideo(std::function<void()> completed) {
+    if (presenter_) {
+        presenter_(std::move(completed));
+        return;
+    }
+    engine::log("Advert: rewarded video (no advert network here), completed");
+    completed();
+}
+
+LocalAdvertising::LocalAdvertising(engine::SettingsStore& store)
+    : store_(store), chain_([this] { onRewardedVideoCompleted(store_); }) {
+    chain_.add(desktop_);
 }
 
 void LocalAdvertising::showInterstitial() {
     ++interstitials_;
-    engine::log("Advert: interstitial (no advert network here)");
+    chain_.showInterstitial();
 }
 
 void LocalAdvertising::showRewardedVideo() {
     ++rewarded_;
-    engine::log("Advert: rewarded video (no advert network here), completed");
-    onRewardedVideoCompleted(store_);
+    chain_.showRewardedVideo();
 }
 
 void JsonLinesAnalytics::customEvent(std::string_view name, const Parameters& parameters) {
