@@ -50,18 +50,35 @@ void LocalAdvertising::showRewardedVideo() {
 }
 
 void JsonLinesAnalytics::customEvent(std::string_view name, const Parameters& parameters) {
-    write("custom", name, parameters);
+    nlohmann::json line{
+        {"sink", "custom"}, {"event", name}, {"parameters", nlohmann::json::object()}};
+    for (const auto& [key, value] : parameters) {
+        line["parameters"][key] = value;
+    }
+    write(line.dump());
 }
 
 void JsonLinesAnalytics::logEvent(std::string_view name, std::string_view parameter, int value) {
-    write("service", name, {{std::string(parameter), value}});
+    write(nlohmann::json{{"sink", "service"}, {"event", name}, {"parameters", {{parameter, value}}}}
+              .dump());
 }
 
-void JsonLinesAnalytics::write(std::string_view sink, std::string_view name,
-                               const Parameters& parameters) {
-    nlohmann::json line{{"sink", sink}, {"event", name}, {"parameters", nlohmann::json::object()}};
-    for (const auto& [key, value] : parameters) {
-        line["parameters"][key] = value;
+void JsonLinesAnalytics::textEvent(std::string_view name, std::string_view parameter,
+                                   std::string_view text) {
+    write(nlohmann::json{{"sink", "custom"}, {"event", name}, {"parameters", {{parameter, text}}}}
+              .dump());
+}
+
+std::filesystem::path JsonLinesAnalytics::rotated() const {
+    std::filesystem::path old = file_;
+    old += ".1";
+    return old;
+}
+
+void JsonLinesAnalytics::write(const std::string& line) {
+    std::error_code error;
+    if (std::filesystem::file_size(file_, error) >= kRotateBytes && !error) {
+        std::filesystem::rename(file_, rotated(), error);
     }
     std::ofstream out(file_, std::ios::app);
     if (!out) {
@@ -71,7 +88,7 @@ void JsonLinesAnalytics::write(std::string_view sink, std::string_view name,
         }
         return;
     }
-    out << line.dump() << '\n';
+    out << line << '\n';
 }
 
 LocalServices::LocalServices(engine::World& world, engine::SettingsStore& store,

@@ -5,6 +5,7 @@
 #include "engine/services/analytics.h"
 #include "engine/services/local_clock.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -72,14 +73,20 @@ private:
 // {"sink":"service","event":"Level_Failed","parameters":{"Story_Mode_Level":3}}.
 class JsonLinesAnalytics : public engine::Analytics {
 public:
+    // Past this size the file is moved to <name>.1 (replacing the one before) and begun afresh.
+    static constexpr std::uintmax_t kRotateBytes = 1u << 20;
+
     explicit JsonLinesAnalytics(std::filesystem::path file) : file_(std::move(file)) {}
     void customEvent(std::string_view name, const Parameters& parameters) override;
     void logEvent(std::string_view name, std::string_view parameter, int value) override;
+    void textEvent(std::string_view name, std::string_view parameter,
+                   std::string_view text) override;
 
     const std::filesystem::path& file() const { return file_; }
+    std::filesystem::path rotated() const;
 
 private:
-    void write(std::string_view sink, std::string_view name, const Parameters& parameters);
+    void write(const std::string& line);
     std::filesystem::path file_;
     bool reported_ = false; // an unwritable file is logged once
 };
