@@ -37,6 +37,11 @@ bool pressed(const engine::Input& input, const char* key, engine::GamepadButton 
 std::vector<engine::Button*> MenuFocus::buttons() const {
     std::vector<engine::Button*> out;
     collect(gameObject().transform(), out);
+    for (const auto& more : alsoFrom) {
+        if (auto* o = more.get()) {
+            collect(o->transform(), out);
+        }
+    }
     return out;
 }
 
@@ -142,7 +147,9 @@ void MenuFocus::update() {
 }
 
 PROWL_COMPONENT(MenuFocus) {
-    t.field("priority", &MenuFocus::priority).field("back", &MenuFocus::back);
+    t.field("priority", &MenuFocus::priority)
+        .field("back", &MenuFocus::back)
+        .field("alsoFrom", &MenuFocus::alsoFrom);
 }
 
 } // namespace game

@@ -22,11 +22,13 @@ class MenuFocus : public engine::Component {
 public:
     int priority = 0;
     std::vector<engine::UiCall> back;
+    // Other objects whose buttons join this panel's (a button drawn on another layer).
+    std::vector<engine::Handle<engine::GameObject>> alsoFrom;
 
     void update() override;
     void onDisable() override;
 
-    // The shown, interactable buttons below this object, in hierarchy order.
+    // The shown, interactable buttons below this object and `alsoFrom`, in hierarchy order.
     std::vector<engine::Button*> buttons() const;
     engine::Button* focused() const { return focused_.get(); }
     // Moves the focus from `from` to the best button in `direction` (screen pixels, +Y down);

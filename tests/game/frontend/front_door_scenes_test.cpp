@@ -1,11 +1,13 @@
 // The real "MainMenu" and "Loading" scenes, run headless through the buttons a player presses.
 #include "engine/audio/audio_source.h"
 #include "engine/content/scene_manager.h"
+#include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
 #include "engine/services/recording_platform.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/ui/widgets.h"
 #include "game/frontend/mainmenu.h"
+#include "game/frontend/menu_focus.h"
 #include "game/state/class_wide.h"
 #include "game/state/keys.h"
 #include "game/state/local_services.h"
@@ -176,6 +178,66 @@ TEST_F(FrontDoor, ThePointingHandIsGoneOncePlayHasBeenPressed) {
     store.setInt(keys::MenuTutorial, 1);
     openMenu();
     EXPECT_FALSE(shown("MenuCanvas/MainPanel/HandAnim"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrontDoor, KeysMoveTheFocusPressTheButtonAndGoBack) {
+    store.setInt(keys::PrivacyPolicy, 1);
+    openMenu();
+    // Keys go in through the runtime's input feed, as the window's events would.
+    std::string down, up;
+    runtime->setInputFeed([&](engine::Input& input) {
+        if (!down.empty()) {
+            input.pressKey(down);
+            down.clear();
+        } else if (!up.empty()) {
+            input.releaseKey(up);
+            up.clear();
+        }
+    });
+    const auto key = [&](const char* name) {
+        down = up = name;
+        frames(2);
+    };
+    auto* focus = object("MenuCanvas/MainPanel").getComponent<game::MenuFocus>();
+    const auto focused = [&] {
+        return focus->focused() ? focus->focused()->gameObject().name() : "";
+    };
+    key("Right"); // the first press only shows where the focus is
+    EXPECT_EQ(focused(), "Playbutton");
+    key("Down");
+    const std::string below = focused();
+    EXPECT_NE(below, "Playbutton");
+    key("Left");
+    EXPECT_NE(focused(), below);
+    key("Up");
+    EXPECT_EQ(focused(), "Playbutton");
+    key("Escape");
+    EXPECT_TRUE(shown("MenuCanvas/ExitScreen")) << "back on the main panel asks to exit";
+    key("Right");
+    key("Escape");
+    EXPECT_FALSE(shown("MenuCanvas/ExitScreen")) << "the exit screen's own back wins";
+    key("Return");
+    EXPECT_EQ(store.getInt(keys::MenuTutorial), 1) << "Enter pressed Play";
+    EXPECT_EQ(platform.quits, 0);
+}
+
+TEST(MenuFocusPick, ArrowsChooseTheNearestButtonThatWay) {
+    // A row of three and Play above the middle one, in screen pixels (+Y down).
+    const std::vector<engine::Vec2> at{{100, 500}, {300, 500}, {500, 500}, {300, 300}};
+    struct Case {
+        std::size_t from;
+        engine::Vec2 direction;
+        std::size_t to;
+    };
+    for (const Case c :
+         {Case{0, {1, 0}, 1}, Case{1, {1, 0}, 2}, Case{2, {1, 0}, 2}, Case{1, {0, -1}, 3},
+          Case{0, {0, -1}, 3}, Case{3, {0, 1}, 1}, Case{3, {-1, 0}, 0}}) {
+        EXPECT_EQ(game::MenuFocus::pick(at, c.from, c.direction), c.to) << c.from;
+    }
 }
 
 } // namespace
