@@ -2,7 +2,7 @@
 #include "engine/render/texture_painters.h"
 
 // Pictures of the front end's buttons: "icon:music_on", "icon:music_off" (the note struck
-// through), "icon:coin" and "icon:hand" (a finger pointing up, for the first Play). White where
+// through), "icon:coin" and "icon:hand" (a finger pointing left, at Play on the first visit). White where
 // a UI image should tint them; the coin keeps its gold.
 namespace game {
 
@@ -39,11 +39,12 @@ ImageData coin() {
 }
 
 ImageData hand() {
+    // Pointing left, at the button beside it.
     ImageData img(kSize, kSize, Vec4{0.0f});
     const Vec4 skin{1.0f};
-    paintRoundedRect(img, {52.0f, 8.0f}, {72.0f, 70.0f}, 10.0f, skin);   // the pointing finger
-    paintRoundedRect(img, {34.0f, 56.0f}, {98.0f, 120.0f}, 18.0f, skin); // the palm
-    paintRoundedRect(img, {20.0f, 62.0f}, {40.0f, 96.0f}, 10.0f, skin);  // the thumb
+    paintRoundedRect(img, {6.0f, 46.0f}, {70.0f, 66.0f}, 10.0f, skin);   // the pointing finger
+    paintRoundedRect(img, {56.0f, 40.0f}, {118.0f, 108.0f}, 18.0f, skin); // the fist
+    paintRoundedRect(img, {58.0f, 26.0f}, {92.0f, 46.0f}, 10.0f, skin);   // the thumb on top
     return img;
 }
 
