@@ -41,11 +41,8 @@ void mainmenu::awake() {
     } else {
         engine::log(gameObject().name() + ": mainmenu: the scene has no timed-reward object");
     }
-    if (auto* cam = world().findGameObjectWithTag("MainCamera")) {
-        maincam = cam->handle();
-    } else {
-        engine::log(gameObject().name() + ": mainmenu: the scene has no camera");
-    }
+    // The camera comes with the backdrop, which may still be loading: found when it is there.
+    findCamera();
     applyMusic();
     auto* store = service<engine::SettingsStore>(*this, "settings");
     show(HandAnim, store && store->getInt(keys::MenuTutorial) == 0);
@@ -62,7 +59,18 @@ void mainmenu::awake() {
     setTimedRewardLayer(true);
 }
 
+void mainmenu::findCamera() {
+    if (maincam) {
+        return;
+    }
+    if (auto* cam = world().findGameObjectWithTag("MainCamera")) {
+        maincam = cam->handle();
+        applyMusic();
+    }
+}
+
 void mainmenu::update() {
+    findCamera();
     showScore();
     auto* store = world().services().get<engine::SettingsStore>();
     auto* clock = world().services().get<engine::LocalClock>();

@@ -76,6 +76,7 @@ public:
 
 private:
     void applyMusic();
+    void findCamera();
     void showScore();
     void setTimedRewardLayer(bool on);
     engine::Task restoreDefaultClip();

@@ -75,6 +75,12 @@ struct FrontDoor : testing::Test {
         }
         frames(110);
         ASSERT_TRUE(layerOn("MenuCanvas"));
+        // The backdrop (the valley and its camera) is read on a worker.
+        for (int i = 0; i < 5000 && !runtime->world().find("Main Camera"); ++i) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(runtime->world().find("Main Camera"));
     }
 };
 
