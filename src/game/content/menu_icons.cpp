@@ -2,8 +2,8 @@
 #include "engine/render/texture_painters.h"
 
 // Pictures of the front end's buttons: "icon:music_on", "icon:music_off" (the note struck
-// through), "icon:coin" and "icon:hand" (a finger pointing left, at Play on the first visit). White where
-// a UI image should tint them; the coin keeps its gold.
+// through), "icon:coin" and "icon:hand" (a finger pointing left, at Play on the first visit). White
+// where a UI image should tint them; the coin keeps its gold.
 namespace game {
 
 using namespace engine;
@@ -42,7 +42,7 @@ ImageData hand() {
     // Pointing left, at the button beside it.
     ImageData img(kSize, kSize, Vec4{0.0f});
     const Vec4 skin{1.0f};
-    paintRoundedRect(img, {6.0f, 46.0f}, {70.0f, 66.0f}, 10.0f, skin);   // the pointing finger
+    paintRoundedRect(img, {6.0f, 46.0f}, {70.0f, 66.0f}, 10.0f, skin);    // the pointing finger
     paintRoundedRect(img, {56.0f, 40.0f}, {118.0f, 108.0f}, 18.0f, skin); // the fist
     paintRoundedRect(img, {58.0f, 26.0f}, {92.0f, 46.0f}, 10.0f, skin);   // the thumb on top
     return img;
