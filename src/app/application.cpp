@@ -1,16 +1,21 @@
 #include "app/application.h"
 
 #include "app/autoplay/autoplay_run.h"
+#include "app/autoplay/front_door_run.h"
 #include "app/session_recording.h"
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
+#include "engine/render/window.h"
 #include "engine/runtime/content_folder.h"
 #include "engine/runtime/runtime.h"
+#include "engine/services/desktop_platform.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_path.h"
 #include "engine/settings/sqlite_settings_store.h"
+#include "game/frontend/connection_guard.h"
+#include "game/frontend/rewarded_video_panel.h"
 #include "game/state/class_wide.h"
 #include "game/state/local_services.h"
 
@@ -55,6 +60,10 @@ bool displayAvailable() {
 // content folder without a front end still starts its level.
 std::string startScene(const Options& options, const engine::ContentLibrary& content) {
     std::error_code error; // a name too long for a file is simply not there
+    if (options.autoplay && !options.sceneGiven && !options.frontDoor) {
+        // The automatic player plays the level; the front door is a run of its own.
+        return "MainScene";
+    }
     if (options.sceneGiven || std::filesystem::exists(content.scenePath(options.scene), error)) {
         return options.scene;
     }
@@ -72,9 +81,13 @@ std::string startScene(const Options& options, const engine::ContentLibrary& con
 
 struct Application::Parts {
     std::unique_ptr<engine::SettingsStore> settings;
+    // Outlives the runtime, whose world may still reach it while its scene unloads.
+    std::unique_ptr<engine::DesktopPlatform> platform;
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<game::LocalServices> services;
+    bool quitAsked = false;
     std::unique_ptr<autoplay::AutoplayRun> autoplay;
+    std::unique_ptr<autoplay::FrontDoorRun> frontDoor;
 };
 
 namespace {
@@ -158,6 +171,20 @@ int Application::run() {
     }
     p.services = std::make_unique<game::LocalServices>(runtime.world(), *p.settings,
                                                        eventsFolder / "analytics.jsonl");
+    p.services->setRewardedVideoPresenter([&runtime](std::function<void()> completed) {
+        game::showRewardedVideoPanel(runtime.world(), std::move(completed));
+    });
+    engine::DesktopPlatform::Hooks hooks;
+    hooks.quit = [&p] { p.quitAsked = true; };
+    hooks.fullscreen = [&runtime] { return runtime.window() && runtime.window()->fullscreen(); };
+    hooks.setFullscreen = [&runtime](bool on, int width, int height) {
+        if (auto* window = runtime.window()) {
+            on ? window->setFullscreen(true) : window->setWindowed(width, height);
+        }
+    };
+    p.platform = std::make_unique<engine::DesktopPlatform>(std::move(hooks));
+    runtime.world().services().provide<engine::Platform>(p.platform.get());
+    game::ConnectionGuardC::offlinePauseOff = options_.offlineOk;
     if (!options_.screenshot.empty() && !runtime.window()) {
         std::fprintf(stderr, "prowl: --screenshot needs a window, and none could be opened\n");
         return 1;
@@ -169,7 +196,10 @@ int Application::run() {
                                 std::chrono::steady_clock::now().time_since_epoch().count());
     runtime.world().random().reseed(seed);
 
-    if (options_.autoplay) {
+    if (options_.autoplay && options_.frontDoor) {
+        p.frontDoor = std::make_unique<autoplay::FrontDoorRun>(runtime);
+        runtime.setInputFeed([&p](engine::Input& input) { p.frontDoor->feed(input); });
+    } else if (options_.autoplay) {
         p.autoplay = std::make_unique<autoplay::AutoplayRun>(runtime, *p.settings,
                                                              autoplayOptions(options_));
         p.autoplay->prepare();
@@ -212,7 +242,7 @@ int Application::run() {
         if (screenshotFrame) {
             runtime.render().requestScreenshot(options_.screenshot);
         }
-        if (!runtime.frame(dt)) {
+        if (!runtime.frame(dt) || p.quitAsked) {
             break;
         }
         if (screenshotFrame && runtime.render().failedScreenshots() != failedBefore) {
@@ -227,6 +257,15 @@ int Application::run() {
                 break;
             }
         }
+        if (p.frontDoor) {
+            p.frontDoor->afterFrame();
+            if (p.frontDoor->finished()) {
+                break;
+            }
+        }
+    }
+    if (p.frontDoor) {
+        return p.frontDoor->conclude();
     }
     return p.autoplay ? p.autoplay->conclude() : 0;
 }

@@ -77,6 +77,9 @@ std::string usage() {
            "  --screenshot PATH     write the last drawn frame to PATH as PNG\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --fullscreen          start full screen\n"
+           "  --offline-ok          keep playing while the device is offline (no pause notice)\n"
+           "  --front-door          with --autoplay: from the consent screen through the menu\n"
+           "                        and the loading screen into the level\n"
            "  --content DIR         content folder: scenes, templates, models, clips and\n"
            "                        animators (default: the game's content/)\n"
            "  --check-content       validate every scene and template, then exit\n"
@@ -131,6 +134,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.listComponents = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--offline-ok") {
+            o.offlineOk = true;
+        } else if (a == "--front-door") {
+            o.frontDoor = true;
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) {
                 return fail("--scene needs a scene name");
@@ -227,6 +234,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     }
     if (!o.autoplay && (o.firstQuest || !o.report.empty() || o.freeRoamSeconds || o.dieOnce)) {
         return fail("--quests, --report, --free-roam and --die-once go with --autoplay");
+    }
+    if (o.frontDoor && (!o.autoplay || o.firstQuest)) {
+        return fail("--front-door goes with --autoplay and without --quests");
     }
     if (o.headless && !o.screenshot.empty()) {
         return fail("--screenshot needs a drawn frame: leave out --headless");

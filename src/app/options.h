@@ -14,6 +14,8 @@ struct Options {
     bool checkContent = false;
     bool listComponents = false;
     bool fullscreen = false;
+    bool offlineOk = false; // keep playing while the device is offline
+    bool frontDoor = false; // with --autoplay: start at the main menu and walk into the level
     std::string scene = "MainMenu";
     bool sceneGiven = false;
     std::optional<long long> frames; // run this many frames, then exit 0

@@ -84,17 +84,50 @@ ContentLibrary::readJson(const std::filesystem::path& path) const {
 }
 
 StagedScene ContentLibrary::stageScene(World& world, const std::string& name) {
-    StagedScene staged;
-    staged.name = name;
+    return stageScene(world, name, readSceneDocument(name));
+}
+
+std::shared_ptr<const nlohmann::json>
+ContentLibrary::readSceneDocument(const std::string& name, std::atomic<float>* readShare) const {
     const auto path = scenePath(name);
-    staged.file = path.string();
     if (std::string problem = nameLengthProblem(name); !problem.empty()) {
         throw ContentError("no scene: " + problem);
     }
     if (!fileExists(path)) {
-        throw ContentError("no scene '" + name + "' (" + staged.file + ")");
+        throw ContentError("no scene '" + name + "' (" + path.string() + ")");
     }
-    staged.document = readJson(path);
+    if (!readShare) {
+        return readJson(path);
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw ContentError(path.string() + ": cannot be read");
+    }
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    std::string text;
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (!error && size > 0) {
+            readShare->store(
+                std::min(1.0f, static_cast<float>(text.size()) / static_cast<float>(size)));
+        }
+    }
+    JsonText parsed = parseJsonText(text);
+    if (!parsed.error.empty()) {
+        throw ContentError(path.string() + ": " + parsed.error);
+    }
+    readShare->store(1.0f);
+    return std::make_shared<const nlohmann::json>(std::move(parsed.value));
+}
+
+StagedScene ContentLibrary::stageScene(World& world, const std::string& name,
+                                       std::shared_ptr<const nlohmann::json> document) {
+    StagedScene staged;
+    staged.name = name;
+    staged.file = scenePath(name).string();
+    staged.document = std::move(document);
     const nlohmann::json& doc = *staged.document;
 
     LoadContext ctx;

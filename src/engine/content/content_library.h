@@ -4,6 +4,7 @@
 #include "engine/core/template_ref.h"
 #include "engine/core/world.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,6 +41,13 @@ public:
 
     // Parses and builds a scene; throws ContentError naming file, object, component and field.
     StagedScene stageScene(World& world, const std::string& name);
+    // The two halves of that. Reading and parsing touches nothing shared, so a loader runs it on
+    // a worker thread (`readShare`, when given, follows the bytes read, 0..1); building the
+    // objects from the parsed file stays on the main thread.
+    std::shared_ptr<const nlohmann::json>
+    readSceneDocument(const std::string& name, std::atomic<float>* readShare = nullptr) const;
+    StagedScene stageScene(World& world, const std::string& name,
+                           std::shared_ptr<const nlohmann::json> document);
     // Applies the scene's settings blocks, then adds its objects to the world.
     void commit(World& world, StagedScene& staged);
 

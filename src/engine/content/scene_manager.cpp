@@ -2,6 +2,10 @@
 
 #include "engine/core/log.h"
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
 namespace engine {
 
 SceneManager::SceneManager(World& world, ContentLibrary& content)
@@ -71,45 +75,120 @@ void SceneManager::loadSceneAdditive(const std::string& scene) {
     scheduleEndOfFrame(scene, true);
 }
 
-std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& scene) {
+std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& scene, bool additive) {
     auto op = std::make_shared<SceneLoad>();
     op->scene = scene;
-    async_.push_back(Pending{op, std::nullopt, 0});
+    Pending pending;
+    pending.load = op;
+    pending.additive = additive;
+    async_.push_back(std::move(pending));
     return op;
 }
 
+bool SceneManager::hasScene(const std::string& scene) const {
+    std::error_code error; // a name too long for a file is simply not there
+    return std::filesystem::exists(content_.scenePath(scene), error);
+}
+
+namespace {
+// Shares of the bar: reading and parsing the file, then building its objects; 0.9 is ready.
+constexpr float kReadShare = 0.45f;
+constexpr float kBuiltAt = 0.75f;
+constexpr float kReadyAt = 0.9f;
+} // namespace
+
+bool SceneManager::startReading(Pending& p) {
+    p.readShare = std::make_shared<std::atomic<float>>(0.0f);
+    p.document = std::async(std::launch::async, [this, scene = p.load->scene, share = p.readShare] {
+        return content_.readSceneDocument(scene, share.get());
+    });
+    p.stage = Stage::Reading;
+    return true;
+}
+
+bool SceneManager::pollReading(Pending& p) {
+    using namespace std::chrono_literals;
+    if (p.document.wait_for(0ms) != std::future_status::ready) {
+        p.load->progress = std::max(p.load->progress, kReadShare * p.readShare->load());
+        return true;
+    }
+    try {
+        p.staged = StagedScene{};
+        p.staged->document = p.document.get();
+    } catch (const ContentError& e) {
+        log(std::string("Scene '") + p.load->scene + "' not loaded: " + e.what());
+        return false;
+    }
+    p.load->progress = std::max(p.load->progress, kReadShare);
+    p.stage = Stage::Building;
+    return true;
+}
+
+bool SceneManager::buildObjects(Pending& p) {
+    try {
+        p.staged = content_.stageScene(world_, p.load->scene, p.staged->document);
+    } catch (const ContentError& e) {
+        log(std::string("Scene '") + p.load->scene + "' not loaded: " + e.what());
+        return false;
+    }
+    p.load->progress = kBuiltAt;
+    p.stage = Stage::Ready;
+    return true;
+}
+
+void SceneManager::activate(Pending& p) {
+    auto load = p.load;
+    auto staged = std::make_shared<StagedScene>(std::move(*p.staged));
+    const bool additive = p.additive;
+    world_.atEndOfFrame([this, load, staged, additive] {
+        if (!additive) {
+            world_.unloadScene();
+            active_ = load->scene;
+            ++replacements_;
+        }
+        content_.commit(world_, *staged);
+        for (System* s : world_.systems()) {
+            s->sceneLoaded(world_);
+        }
+        load->progress = 1.0f;
+        load->isDone = true;
+    });
+}
+
 void SceneManager::afterUpdate(World&, float) {
-    // One step of work a frame: read and build, then wait for activation, then swap scenes.
+    // One step of work a frame, so that whatever shows the progress draws between the steps.
     for (auto it = async_.begin(); it != async_.end();) {
         Pending& p = *it;
-        if (p.stage == 0) {
-            try {
-                p.staged = content_.stageScene(world_, p.load->scene);
-                p.load->progress = 0.9f;
-                p.stage = 1;
-            } catch (const ContentError& e) {
-                log(std::string("Scene '") + p.load->scene + "' not loaded: " + e.what());
-                p.load->failed = true;
-                p.load->isDone = true;
-                it = async_.erase(it);
-                continue;
+        bool ok = true;
+        bool finished = false;
+        switch (p.stage) {
+        case Stage::Start:
+            ok = startReading(p);
+            break;
+        case Stage::Reading:
+            ok = pollReading(p);
+            break;
+        case Stage::Building:
+            ok = buildObjects(p);
+            break;
+        case Stage::Ready:
+            // Ready is set here, after this frame's scripts: they show it on the next frame,
+            // which is drawn before the scene replaces them on the one after.
+            if (p.load->progress < kReadyAt) {
+                p.load->progress = kReadyAt;
+            } else if (!p.readyShown) {
+                p.readyShown = true;
+            } else if (p.load->allowSceneActivation) {
+                activate(p);
+                finished = true;
             }
+            break;
         }
-        if (p.stage == 1 && p.load->allowSceneActivation) {
-            p.stage = 2;
-            auto load = p.load;
-            auto staged = std::make_shared<StagedScene>(std::move(*p.staged));
-            world_.atEndOfFrame([this, load, staged] {
-                world_.unloadScene();
-                active_ = load->scene;
-                ++replacements_;
-                content_.commit(world_, *staged);
-                for (System* s : world_.systems()) {
-                    s->sceneLoaded(world_);
-                }
-                load->progress = 1.0f;
-                load->isDone = true;
-            });
+        if (!ok) {
+            p.load->failed = true;
+            p.load->isDone = true;
+        }
+        if (!ok || finished) {
             it = async_.erase(it);
             continue;
         }

@@ -4,8 +4,10 @@
 #include "engine/content/content_library.h"
 #include "engine/core/system.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +46,9 @@ public:
     void loadScene(int buildIndex);
     // Adds the scene's objects to the current scene at the end of this frame.
     void loadSceneAdditive(const std::string& scene);
-    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& scene);
+    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& scene, bool additive = false);
+    // The content has a scene of that name.
+    bool hasScene(const std::string& scene) const;
 
     const std::string& activeScene() const { return active_; }
     // Scenes that replaced the one before (additive loads not counted): tells a new scene from
@@ -64,11 +68,25 @@ private:
     BuildOrder order_;
     std::string active_;
     std::uint64_t replacements_ = 0;
+    // A background load goes through these stages, one step a frame, so the screen showing
+    // its progress keeps drawing: the file is read and parsed on a worker (Reading), its
+    // objects are built here (Building), the load reports itself ready (Ready, progress 0.9),
+    // and once activation is allowed the scene replaces the current one at the end of a frame.
+    enum class Stage { Start, Reading, Building, Ready };
     struct Pending {
         std::shared_ptr<SceneLoad> load;
         std::optional<StagedScene> staged;
-        int stage = 0;
+        Stage stage = Stage::Start;
+        bool additive = false;
+        bool readyShown = false;
+        std::future<std::shared_ptr<const nlohmann::json>> document;
+        std::shared_ptr<std::atomic<float>> readShare;
     };
+    // Each returns false when the load has failed (logged) and is to be dropped.
+    bool startReading(Pending& p);
+    bool pollReading(Pending& p);
+    bool buildObjects(Pending& p);
+    void activate(Pending& p);
     std::vector<Pending> async_;
 };
 

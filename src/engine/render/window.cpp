@@ -164,6 +164,11 @@ void Window::setFullscreen(bool on) {
     fullscreen_ = on;
 }
 
+void Window::setWindowed(int width, int height) {
+    setFullscreen(false);
+    SDL_SetWindowSize(window_, width, height);
+}
+
 void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }

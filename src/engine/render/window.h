@@ -45,6 +45,8 @@ public:
     bool fullscreen() const { return fullscreen_; }
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!fullscreen_); }
+    // Leaves full screen for a window of this size.
+    void setWindowed(int width, int height);
     void setTitle(const std::string& title);
 
     // Starts SDL's game-controller events (pads already plugged in arrive as "added"); false

@@ -36,8 +36,8 @@ public:
     using Ref = engine::Handle<engine::GameObject>;
     using Refs = std::vector<Ref>;
 
-    // Class-wide flags, shared by every scene of the run (Success is the level events' own).
-    static inline ClassWide<bool> questmain{false};
+    // Class-wide flags, shared by every scene of the run (Success and questmain are the level
+    // events' own).
     static inline ClassWide<int> skip{0};
     static inline ClassWide<int> ad{0};
 

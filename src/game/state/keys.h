@@ -22,6 +22,9 @@ inline constexpr std::string_view tutorialAccess = "tutorialAccess";
 inline constexpr std::string_view MenuTutorial = "MenuTutorial";
 inline constexpr std::string_view InappTutorial = "InappTutorial";
 inline constexpr std::string_view PrivacyPolicy = "PrivacyPolicy";
+// Options.
+// 1: the game keeps running while the device is offline.
+inline constexpr std::string_view OfflineOk = "OfflineOk";
 
 // Economy and unlocks.
 inline constexpr std::string_view TotalScore = "TotalScore";

@@ -14,6 +14,8 @@ class LevelEvents : public engine::Component {
 public:
     // True while a won level plays its success sequence: nothing can be lost any more.
     static inline ClassWide<bool> Success{false};
+    // True while the level has hidden its controls (a cutscene, a success screen, a menu).
+    static inline ClassWide<bool> questmain{false};
 
     // An animal of that name was killed.
     virtual void targetKilled(const std::string& targetName) = 0;

@@ -7,9 +7,11 @@
 #include "engine/core/registry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace engine;
@@ -162,8 +164,19 @@ TEST_F(SceneLoadingTest, BackgroundLoadReportsProgress) {
     ASSERT_TRUE(scenes->loadNow("Menu"));
     auto op = scenes->loadSceneAsync("Level");
     op->allowSceneActivation = false;
-    world.step(0.02f);
-    EXPECT_GT(op->progress, 0.0f);
+    // The file is read on a worker and the objects built over later frames: the progress only
+    // grows, stops at 0.9 while activation waits, and the old scene stays meanwhile.
+    float last = 0.0f;
+    for (int i = 0; i < 2000 && op->progress < 0.9f; ++i) {
+        world.step(0.02f);
+        EXPECT_GE(op->progress, last);
+        last = op->progress;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 3; ++i) {
+        world.step(0.02f);
+    }
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
     EXPECT_FALSE(op->isDone);
     EXPECT_NE(world.find("title"), nullptr);
     op->allowSceneActivation = true;
@@ -172,6 +185,20 @@ TEST_F(SceneLoadingTest, BackgroundLoadReportsProgress) {
     EXPECT_EQ(op->progress, 1.0f);
     EXPECT_NE(world.find("Deer"), nullptr);
     EXPECT_EQ(world.find("title"), nullptr);
+}
+
+TEST_F(SceneLoadingTest, ABackgroundLoadOfABrokenSceneFailsAndTheSceneStays) {
+    ASSERT_TRUE(scenes->loadNow("Menu"));
+    for (const char* name : {"Nowhere", "../Menu"}) {
+        auto op = scenes->loadSceneAsync(name);
+        for (int i = 0; i < 2000 && !op->isDone; ++i) {
+            world.step(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(op->isDone) << name;
+        EXPECT_TRUE(op->failed) << name;
+        EXPECT_NE(world.find("title"), nullptr) << name;
+    }
 }
 
 TEST_F(SceneLoadingTest, MalformedFilesAreRefusedWithWhereAndWhy) {

@@ -63,3 +63,24 @@ TEST(LocalServices, AnUnwritableFileDropsEventsWithOneLine) {
     analytics.logEvent("Home", "Story_Mode_Level", 1);
     EXPECT_EQ(log.count("events are dropped"), 1u);
 }
+
+TEST(LocalServices, AnalyticsRotateAtOneMegabyteAndKeepTextParameters) {
+    const fs::path file =
+        fs::temp_directory_path() / ("prowl_rotate_" + std::to_string(::getpid()) + ".jsonl");
+    game::JsonLinesAnalytics analytics(file);
+    fs::remove(file);
+    fs::remove(analytics.rotated());
+    {
+        std::ofstream fill(file);
+        fill << std::string(game::JsonLinesAnalytics::kRotateBytes, 'x');
+    }
+    analytics.textEvent("Button_Pressed", "buttonName", "Play & \"more\"");
+    EXPECT_EQ(fs::file_size(analytics.rotated()), game::JsonLinesAnalytics::kRotateBytes);
+    std::ifstream in(file);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(nlohmann::json::parse(line)["parameters"]["buttonName"], "Play & \"more\"");
+    EXPECT_FALSE(std::getline(in, line));
+    fs::remove(file);
+    fs::remove(analytics.rotated());
+}
