@@ -34,10 +34,16 @@ void setOutline(engine::GameObject& object, bool on) {
     }
 }
 
-void setColour(engine::GameObject& object, const engine::Vec4& colour) {
+// The mode buttons keep their own colour; the choice lights one and dims the other.
+void tint(engine::GameObject& object, const engine::Vec4& authored, const engine::Vec4& by) {
     if (auto* image = object.getComponent<engine::Image>()) {
-        image->colour = colour;
+        image->colour = authored * by;
     }
+}
+
+engine::Vec4 colourOf(const engine::GameObject& object) {
+    const auto* image = object.getComponent<engine::Image>();
+    return image ? image->colour : engine::Vec4(1.0f);
 }
 
 const std::string_view kOwnedKey[3] = {{}, keys::plr1, keys::plr2};
@@ -83,8 +89,8 @@ void InappScript::setModeLook(bool freeMode) {
     auto& free = require(freemodebtn, *this, "freemodebtn");
     setOutline(career, !freeMode);
     setOutline(free, freeMode);
-    setColour(career, freeMode ? kDimmed : kLit);
-    setColour(free, freeMode ? kLit : kDimmed);
+    tint(career, careerColour_, freeMode ? kDimmed : kLit);
+    tint(free, freeColour_, freeMode ? kLit : kDimmed);
 }
 
 void InappScript::start() {
@@ -98,8 +104,9 @@ void InappScript::start() {
         }
     }
     require(HandAnim, *this, "HandAnim").setActive(store->getInt(keys::InappTutorial) == 0);
-    setOutline(require(Storymodebtn, *this, "Storymodebtn"), true);
-    setColour(require(freemodebtn, *this, "freemodebtn"), kDimmed);
+    careerColour_ = colourOf(require(Storymodebtn, *this, "Storymodebtn"));
+    freeColour_ = colourOf(require(freemodebtn, *this, "freemodebtn"));
+    setModeLook(false);
     store->setInt(keys::FreeMode, 0);
     if (store->getInt(keys::Tutorial) != 0 && store->getInt(keys::PlayC) == 0) {
         // Once, after the tutorial: the next loading screen opens the story.
@@ -186,6 +193,8 @@ void InappScript::readMenuKeys() {
 
 void InappScript::playCareerMode() {
     click();
+    careerColour_ = colourOf(require(Storymodebtn, *this, "Storymodebtn"));
+    freeColour_ = colourOf(require(freemodebtn, *this, "freemodebtn"));
     setModeLook(false);
     if (auto* store = service<engine::SettingsStore>(*this, "settings")) {
         store->setInt(keys::FreeMode, 0);

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_clip_ref.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "game/state/class_wide.h"
 
 #include <vector>
@@ -78,6 +79,7 @@ private:
     void setModeLook(bool freeMode);
     void showCoins(engine::Text& text);
     void readMenuKeys();
+    engine::Vec4 careerColour_{1.0f}, freeColour_{1.0f};
 };
 
 } // namespace game
