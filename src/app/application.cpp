@@ -197,7 +197,8 @@ int Application::run() {
     runtime.world().random().reseed(seed);
 
     if (options_.autoplay && options_.frontDoor) {
-        p.frontDoor = std::make_unique<autoplay::FrontDoorRun>(runtime);
+        p.frontDoor = std::make_unique<autoplay::FrontDoorRun>(
+            runtime, startScene(options_, runtime.content()));
         runtime.setInputFeed([&p](engine::Input& input) { p.frontDoor->feed(input); });
     } else if (options_.autoplay) {
         p.autoplay = std::make_unique<autoplay::AutoplayRun>(runtime, *p.settings,

@@ -89,6 +89,9 @@ void AutoplayRun::sceneLoaded(engine::World& /*world*/) {
         attempt_->arena = true;
         return;
     }
+    if (runtime_.scenes().activeScene() == "Loading") {
+        return; // it leads on to the level (a restart passes through it)
+    }
     if (runtime_.scenes().activeScene() != kLevel) {
         player_.reset();
         if (!options_.playOutsideLevels) {

@@ -6,18 +6,24 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/ui_system.h"
 
 namespace autoplay {
 
 namespace {
-// Real seconds a step may take (the rating panel's animation is the longest, 2.5 s).
+// Seconds a step may take, of game time and of the clock (the rating panel's animation is the
+// longest, 2.5 s).
 constexpr double kStepSeconds = 30.0;
 constexpr std::int64_t kFinger = 7;
 } // namespace
 
-FrontDoorRun::FrontDoorRun(engine::Runtime& runtime) : runtime_(runtime) {
-    steps_ = {
+namespace {
+
+// From the menu on a fresh store: its coins, gifts, rating and reset, then Play through the
+// selection screen and the loading screen into the level.
+std::vector<FrontDoorRun::Step> menuSteps() {
+    return {
         {"Accept", "Free coins"},
         {"Free coins", "100"},
         {"Daily gift", "Today's reward"},
@@ -31,9 +37,33 @@ FrontDoorRun::FrontDoorRun(engine::Runtime& runtime) : runtime_(runtime) {
         {"Reset", "Start over"},
         {"Reset", "Your privacy"},
         {"Accept", "PLAY"},
+        {"PLAY", "scene:InappPurchase"},
         {"PLAY", "scene:Loading"},
         {"", "scene:MainScene"},
     };
+}
+
+// From the selection screen of a player past the tutorial with coins and quest 10: free roam,
+// a coat bought, a look at the characters, then the story (skipped) on the way to the level.
+std::vector<FrontDoorRun::Step> selectionSteps() {
+    return {
+        {"Free roam", "store:FreeMode=1"},
+        {"key:rightarrow", "Unlock"},
+        {"Unlock", "Unlock this coat"},
+        {"Buy coat", "store:plr1=1"},
+        {"Characters", "Choose your leopard"},
+        {">", "2,000 coins"},
+        {"<", "PLAY"},
+        {"PLAY", "scene:CutScene"},
+        {"Skip", "scene:MainScene"},
+    };
+}
+
+} // namespace
+
+FrontDoorRun::FrontDoorRun(engine::Runtime& runtime, const std::string& firstScene)
+    : runtime_(runtime) {
+    steps_ = firstScene == "InappPurchase" ? selectionSteps() : menuSteps();
     runtime_.world().addSystem(this);
 }
 
@@ -42,6 +72,13 @@ FrontDoorRun::~FrontDoorRun() {
 }
 
 bool FrontDoorRun::seen(const std::string& expect) const {
+    if (expect.rfind("store:", 0) == 0) {
+        const auto equals = expect.find('=');
+        auto* store = runtime_.world().services().get<engine::SettingsStore>();
+        return store && equals != std::string::npos &&
+               std::to_string(store->getInt(expect.substr(6, equals - 6))) ==
+                   expect.substr(equals + 1);
+    }
     if (expect.rfind("scene:", 0) == 0) {
         const std::string scene = expect.substr(6);
         return std::find(scenes_.begin(), scenes_.end(), scene) != scenes_.end();
@@ -62,7 +99,20 @@ void FrontDoorRun::feed(engine::Input& input) {
         fingerDown_ = false;
         return;
     }
+    if (!keyDown_.empty()) {
+        input.releaseKey(keyDown_);
+        keyDown_.clear();
+        return;
+    }
     if (finished_ || at_ >= steps_.size() || tapped_ || steps_[at_].tap.empty()) {
+        return;
+    }
+    if (steps_[at_].tap.rfind("key:", 0) == 0) {
+        const std::string key = steps_[at_].tap.substr(4);
+        input.pressKey(key);
+        keyDown_ = key;
+        tapped_ = true;
+        engine::log("front door: pressed " + key);
         return;
     }
     auto* ui = engine::UiSystem::of(runtime_.world());
@@ -82,7 +132,7 @@ void FrontDoorRun::feed(engine::Input& input) {
     fingerDown_ = true;
     tapped_ = true;
     engine::log("front door: tapped " + steps_[at_].tap);
-    if (steps_[at_].expect == "scene:Loading") {
+    if (steps_[at_].expect == "scene:Loading" || steps_[at_].expect == "scene:MainScene") {
         playTapped_ = std::chrono::steady_clock::now();
     }
 }
@@ -98,6 +148,7 @@ void FrontDoorRun::afterFrame() {
     const double now = runtime_.world().time().unscaledTime;
     if (stepStarted_ == 0.0) {
         stepStarted_ = now;
+        stepStartedReal_ = std::chrono::steady_clock::now();
     }
     const Step& step = steps_[at_];
     if ((tapped_ || step.tap.empty()) && !fingerDown_ && seen(step.expect)) {
@@ -105,6 +156,7 @@ void FrontDoorRun::afterFrame() {
         ++at_;
         tapped_ = false;
         stepStarted_ = now;
+        stepStartedReal_ = std::chrono::steady_clock::now();
         if (at_ == steps_.size()) {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - playTapped_);
@@ -114,7 +166,10 @@ void FrontDoorRun::afterFrame() {
         }
         return;
     }
-    if (now - stepStarted_ > kStepSeconds) {
+    // Give up only when both clocks have run out: headless frames outrun the clock while a
+    // worker loads, and a slow window's frames lag behind it.
+    const std::chrono::duration<double> real = std::chrono::steady_clock::now() - stepStartedReal_;
+    if (now - stepStarted_ > kStepSeconds && real.count() > kStepSeconds) {
         fail("gave up waiting for '" + (tapped_ || step.tap.empty() ? step.expect : step.tap) +
              "'");
     }

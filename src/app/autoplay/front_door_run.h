@@ -21,7 +21,8 @@ namespace autoplay {
 class FrontDoorRun : public engine::System {
 public:
     engine::SystemPlace place() const override { return engine::SystemPlace::Watchers; }
-    explicit FrontDoorRun(engine::Runtime& runtime);
+    // `firstScene` chooses the walk: the menu on a fresh store, or the selection screen onwards.
+    FrontDoorRun(engine::Runtime& runtime, const std::string& firstScene);
     ~FrontDoorRun() override;
     FrontDoorRun(const FrontDoorRun&) = delete;
     FrontDoorRun& operator=(const FrontDoorRun&) = delete;
@@ -32,11 +33,12 @@ public:
     // 0 when the level was reached with every step seen.
     int conclude() const;
 
-private:
     struct Step {
-        std::string tap;    // the button's label; empty: only wait for `expect`
-        std::string expect; // a text, or "scene:<name>", that must show after it
+        std::string tap;    // a button's label, or "key:<name>"; empty: only wait for `expect`
+        std::string expect; // a text, "scene:<name>" or "store:<key>=<int>" that must follow
     };
+
+private:
     bool seen(const std::string& expect) const;
     void fail(const std::string& why);
 
@@ -45,8 +47,10 @@ private:
     std::size_t at_ = 0;
     bool tapped_ = false;
     bool fingerDown_ = false;
+    std::string keyDown_;
     engine::Vec2 fingerAt_{0.0f};
     double stepStarted_ = 0.0;
+    std::chrono::steady_clock::time_point stepStartedReal_;
     std::vector<std::string> scenes_;
     // From the tap on Play to the level's first frame: the figure the run reports.
     std::chrono::steady_clock::time_point playTapped_;

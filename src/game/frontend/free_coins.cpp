@@ -1,8 +1,11 @@
 #include "game/frontend/free_coins.h"
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/services/reward_timer.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/widgets.h"
 #include "game/state/keys.h"
 
 namespace game {
@@ -50,6 +53,24 @@ void FreeCoins::creditCompletedVideo() {
     if (store_.getInt(keys::WatchYes) == 1) {
         store_.setInt(keys::WatchYes, 0);
         CoinSystem();
+    }
+}
+
+void runFreeCoins(engine::World& world, engine::Text* countdown, engine::GameObject* button) {
+    auto* store = world.services().get<engine::SettingsStore>();
+    auto* clock = world.services().get<engine::LocalClock>();
+    if (!store || !clock) {
+        return;
+    }
+    FreeCoins coins(*store, *clock);
+    coins.creditCompletedVideo();
+    const FreeCoins::View view = coins.StopWatchVideo();
+    if (countdown) {
+        countdown->gameObject().setActive(view.countdownShown);
+        countdown->text = view.countdown;
+    }
+    if (auto* b = button ? button->getComponent<engine::Button>() : nullptr) {
+        b->interactable = view.buttonInteractable;
     }
 }
 

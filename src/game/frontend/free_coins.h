@@ -5,8 +5,11 @@
 #include <string>
 
 namespace engine {
+class GameObject;
 class SettingsStore;
-}
+class Text;
+class World;
+} // namespace engine
 
 namespace game {
 
@@ -39,5 +42,9 @@ private:
     engine::SettingsStore& store_;
     const engine::LocalClock& clock_;
 };
+
+// A screen's frame of the cycle: credits a completed video, then shows the cooldown on the
+// screen's countdown text and free-coins button (either may be missing).
+void runFreeCoins(engine::World& world, engine::Text* countdown, engine::GameObject* button);
 
 } // namespace game

@@ -15,6 +15,7 @@
 #include "engine/ui/html_colour.h"
 #include "engine/ui/widgets.h"
 #include "game/frontend/click_sound.h"
+#include "game/frontend/free_coins.h"
 #include "game/frontend/mainmenu.h"
 #include "game/frontend/menu_keys.h"
 #include "game/state/keys.h"
@@ -128,6 +129,10 @@ void InappScript::update() {
     auto* store = world().services().get<engine::SettingsStore>();
     if (!store) {
         return;
+    }
+    runFreeCoins(world(), coinstimer.get(), CoinButton.get());
+    if (auto* coins = ScoreTxt.get()) {
+        coins->text = std::to_string(store->getInt(keys::TotalScore));
     }
     for (std::size_t i = 0; i < TexturesImg.size(); ++i) {
         setOutline(requireAt(TexturesImg, static_cast<long long>(i), *this, "TexturesImg"),

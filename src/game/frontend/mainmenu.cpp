@@ -72,23 +72,7 @@ void mainmenu::findCamera() {
 void mainmenu::update() {
     findCamera();
     showScore();
-    auto* store = world().services().get<engine::SettingsStore>();
-    auto* clock = world().services().get<engine::LocalClock>();
-    if (!store || !clock) {
-        return;
-    }
-    game::FreeCoins coins(*store, *clock);
-    coins.creditCompletedVideo();
-    const auto view = coins.StopWatchVideo();
-    if (auto* t = coinstimer.get()) {
-        t->gameObject().setActive(view.countdownShown);
-        t->text = view.countdown;
-    }
-    if (auto* b = CoinButton.get()) {
-        if (auto* button = b->getComponent<engine::Button>()) {
-            button->interactable = view.buttonInteractable;
-        }
-    }
+    runFreeCoins(world(), coinstimer.get(), CoinButton.get());
 }
 
 void mainmenu::showScore() {

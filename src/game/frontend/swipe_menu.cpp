@@ -63,10 +63,12 @@ void SwipeMenu::update() {
     for (std::size_t i = 0; i < n; ++i) {
         pos[i] = distance * static_cast<float>(i);
     }
-    // A skin chosen by its tile or the keys brings the carousel along.
+    // A skin chosen by its tile or the keys brings the carousel along at once, so that a press
+    // anywhere before it would have eased there cannot snap it back.
     if (chosen_ >= 0 && InappScript::count != chosen_ && InappScript::count >= 0 &&
         InappScript::count < static_cast<int>(n)) {
         scroll_pos = pos[static_cast<std::size_t>(static_cast<int>(InappScript::count))];
+        bar.setValue(scroll_pos);
     }
     if (pointerHeld(world())) {
         scroll_pos = bar.value;

@@ -154,11 +154,15 @@ TEST_F(FrontDoor, ResetShowRevealsTheButtonsAndKeepsTheSave) {
     EXPECT_EQ(store.getInt(keys::PrivacyPolicy), 1);
 }
 
-TEST_F(FrontDoor, PlayGoesThroughTheLoadingScreenWithABarThatOnlyMovesOn) {
+TEST_F(FrontDoor, PlayGoesThroughTheSelectionAndTheLoadingScreenWithABarThatOnlyMovesOn) {
     store.setInt(keys::PrivacyPolicy, 1);
     openMenu();
     press("MenuCanvas/MainPanel/Playbutton");
     EXPECT_EQ(store.getInt(keys::MenuTutorial), 1);
+    // The menu leads to the coat and mode choice, whose Play opens the loading screen.
+    frames(2);
+    ASSERT_EQ(runtime->scenes().activeScene(), "InappPurchase");
+    press("Canvas/Play");
     std::vector<int> shownPercent;
     // The file is read on a worker: frames are paced a little, as a screen paces them.
     for (int i = 0; i < 5000 && runtime->scenes().activeScene() != "MainScene"; ++i) {
