@@ -52,6 +52,7 @@ struct InstanceBatch {
     bool castShadows = true;
     // Cameras farther than this from the batch's bounds skip it (grass, far forest); 0 = always.
     float drawDistance = 0.0f;
+    MeshId shadowMesh = 0; // what the shadow pass draws instead (a simpler mesh); 0: the mesh
 };
 
 struct Particle {

@@ -37,6 +37,8 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int shadowCasters = 0;
+    int shadowDrawCalls = 0;  // of drawCalls, the sun's depth pass
+    int overlayDrawCalls = 0; // of drawCalls, the UI
     int culled = 0;
     // CPU milliseconds of the last render(): culling, sorting and uploads, then the whole call
     // with the GL commands (a software GL does part of its drawing inside those).

@@ -97,8 +97,11 @@ struct Collector {
         }
     }
 
+    // For the shadow pass, `eye` is the centre of the shadowed part of the view and `reach` how
+    // far round it (on the ground) props may stand and still cast into it.
     void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
-                 std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended) {
+                 std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended,
+                 float reach = 0.0f) {
         const bool lit = !shadowPass;
         // One run: the shadow pass draws a mesh at once whatever its materials.
         const auto runOf = [&](std::size_t at) {
@@ -151,7 +154,9 @@ struct Collector {
         }
 
         for (const InstanceBatch& batch : frame.batches) {
-            const GpuMesh* mesh = g.mesh(batch.mesh);
+            const MeshId meshId =
+                shadowPass && batch.shadowMesh != 0 ? batch.shadowMesh : batch.mesh;
+            const GpuMesh* mesh = g.mesh(meshId);
             if (mesh == nullptr || (mask & layerBit(batch.layer)) == 0 ||
                 (shadowPass && !batch.castShadows)) {
                 continue;
@@ -164,17 +169,20 @@ struct Collector {
                     continue;
                 }
                 if (!frustum.intersectsSphere(Vec3{inst->sphere}, inst->sphere.w) ||
+                    (shadowPass && reach > 0.0f &&
+                     glm::length(Vec2{inst->sphere.x - eye.x, inst->sphere.z - eye.z}) >
+                         reach + inst->sphere.w) ||
                     (!shadowPass && batch.drawDistance > 0.0f &&
                      glm::distance(eye, Vec3{inst->sphere}) - inst->sphere.w >
                          batch.drawDistance)) {
                     ++stats.culled;
                     continue;
                 }
-                out.push_back(DrawCall{batch.mesh, &batch.material, inst->buffer, 0, inst->count,
+                out.push_back(DrawCall{meshId, &batch.material, inst->buffer, 0, inst->count,
                                        glm::distance(eye, Vec3{inst->sphere})});
                 continue;
             }
-            DrawCall call{batch.mesh, &batch.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
+            DrawCall call{meshId, &batch.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
             for (const Mat4& t : batch.transforms) {
                 const Vec4 s = transformSphere(mesh->sphere, t);
                 if (!frustum.intersectsSphere(Vec3{s}, s.w)) {
@@ -215,7 +223,7 @@ Vec3 sunDirection(const Environment& e) {
 // An orthographic box along the sun around the part of the view that gets shadows, moved in
 // whole shadow-map texels so that the edges do not crawl as the camera moves.
 Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, int mapSize,
-               float& texel) {
+               float& texel, Vec3& shadowCentre, float& shadowRadius) {
     const Vec3 dir = sunDirection(env);
     const float reach = std::clamp(env.shadowDistance, 1.0f, 1000.0f);
     Vec3 centre{0.0f};
@@ -232,6 +240,8 @@ Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, i
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0.0f, 0.0f, 1.0f} : kUp;
     const Mat4 lightView = glm::lookAt(Vec3{0.0f}, dir, up);
     Vec3 c{lightView * Vec4{centre, 1.0f}};
+    shadowCentre = centre;
+    shadowRadius = radius;
     texel = 2.0f * radius / static_cast<float>(mapSize);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
@@ -381,11 +391,17 @@ FramePlan Renderer::Impl::planFrame(const Frame& frame, const glm::ivec2& size,
 
     const CameraView* main = shadowCamera(frame);
     const float mainAspect = main != nullptr ? viewportAspect(main->viewport, size) : 1.0f;
-    plan.sunViewProjection = sunMatrix(env, main, mainAspect, shadowSize, plan.shadowTexel);
+    Vec3 shadowCentre{0.0f};
+    float shadowRadius = 0.0f;
+    plan.sunViewProjection =
+        sunMatrix(env, main, mainAspect, shadowSize, plan.shadowTexel, shadowCentre, shadowRadius);
     plan.shadows = env.shadows && env.sunIntensity > 0.0f && main != nullptr;
     if (plan.shadows) {
-        collector.collect(Frustum::fromMatrix(plan.sunViewProjection), kAllLayers, true, Vec3{0.0f},
-                          shadowCalls, nullptr);
+        // Props cast from as far as the tallest tree's shadow reaches under a low sun; the box
+        // itself runs far up towards the sun for the peaks, which would take in half a forest.
+        constexpr float kPropShadowLength = 15.0f;
+        collector.collect(Frustum::fromMatrix(plan.sunViewProjection), kAllLayers, true,
+                          shadowCentre, shadowCalls, nullptr, shadowRadius + kPropShadowLength);
         for (const DrawCall& c : shadowCalls) {
             stats.shadowCasters += c.count;
         }

@@ -173,6 +173,10 @@ void Runtime::setInputFeed(InputFeed feed, bool windowInput) {
 }
 
 bool Runtime::frame(float dt) {
+    // Read every frame: the options screen may change it at any time.
+    render_->setQuality(settings_->has(kGraphicsQualityKey)
+                            ? qualityFromStored(settings_->getInt(kGraphicsQualityKey))
+                            : RenderQuality::Medium);
     return world_.step(dt);
 }
 
