@@ -24,6 +24,7 @@ class NavMeshAgent;
 class NavigationSystem : public System {
 public:
     SystemPlace place() const override { return SystemPlace::Navigation; }
+    // The crowd starts at `maxAgents` and grows to hold every agent the scene has.
     explicit NavigationSystem(int maxAgents = 256);
     ~NavigationSystem() override;
     NavigationSystem(const NavigationSystem&) = delete;
@@ -59,7 +60,14 @@ public:
     void unregisterAgent(NavMeshAgent& agent);
 
 private:
+    // Places the agent, growing a full crowd first.
     void place(NavMeshAgent& agent);
+    // Forgets the crowd, each agent remembering where it was heading.
+    void dropCrowd();
+    // A crowd of `capacity` over the current mesh with every agent placed in it.
+    void makeCrowd(int capacity);
+    int crowdCapacity() const;
+    static constexpr int kMaxCrowd = 4096;
     std::uint64_t sourcesRevision() const;
     void writeBack(NavMeshAgent& agent, float dt);
     // The mesh for `input`: the one kept from the last scene, the cached one or a new build.

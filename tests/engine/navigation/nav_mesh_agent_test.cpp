@@ -161,3 +161,28 @@ TEST_F(NavMeshAgentTest, SceneFileFieldsAndSettings) {
     EXPECT_FLOAT_EQ(nav.settings().agentMaxClimb, 0.6f);
     EXPECT_FLOAT_EQ(nav.settings().agentMaxSlope, 40.0f);
 }
+
+TEST_F(NavMeshAgentTest, CrowdGrowsToHoldEveryAgent) {
+    nav.setBuildInput(wallScene());
+    const auto at = [](int i) {
+        return Vec3{-18.0f + static_cast<float>(i % 30) * 1.2f, 0.0f,
+                    -18.0f + static_cast<float>(i / 30) * 1.2f};
+    };
+    // Some there when the mesh is built, the rest spawned into a crowd already full.
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 250; ++i) {
+        agents.push_back(&spawn(at(i)));
+    }
+    world.step(kFrame);
+    ASSERT_NE(nav.crowd(), nullptr);
+    agents.front()->setDestination({0, 0, 15});
+    for (int i = 250; i < 380; ++i) {
+        agents.push_back(&spawn(at(i)));
+    }
+    world.step(kFrame);
+    EXPECT_EQ(nav.crowd()->agentCount(), 380);
+    EXPECT_GE(nav.crowd()->capacity(), 380);
+    EXPECT_TRUE(std::all_of(agents.begin(), agents.end(),
+                            [](const NavMeshAgent* a) { return a->placed(); }));
+    EXPECT_TRUE(agents.front()->hasPath()) << "heading on after the crowd grew";
+}
