@@ -177,6 +177,9 @@ bool Runtime::frame(float dt) {
     render_->setQuality(settings_->has(kGraphicsQualityKey)
                             ? qualityFromStored(settings_->getInt(kGraphicsQualityKey))
                             : RenderQuality::Medium);
+    const Camera* camera = Camera::main(world_);
+    animation_->setViewer(camera != nullptr ? std::optional<Vec3>{camera->transform().position()}
+                                            : std::nullopt);
     return world_.step(dt);
 }
 
