@@ -61,69 +61,85 @@ float PropCell::distanceFrom(const Vec3& eye) const {
 
 void InstancedProps::releaseGpu() {
     if (cellsRenderer_ != nullptr) {
-        for (const PropBlock& block : blocks_) {
-            cellsRenderer_->destroyInstanceBuffer(block.whole.buffer);
-            for (const PropCell& cell : block.cells) {
-                cellsRenderer_->destroyInstanceBuffer(cell.buffer);
+        for (const PropRegion& region : regions_) {
+            cellsRenderer_->destroyInstanceBuffer(region.whole.buffer);
+            for (const PropBlock& block : region.blocks) {
+                cellsRenderer_->destroyInstanceBuffer(block.whole.buffer);
+                for (const PropCell& cell : block.cells) {
+                    cellsRenderer_->destroyInstanceBuffer(cell.buffer);
+                }
             }
         }
     }
-    blocks_.clear();
+    regions_.clear();
     cellsRenderer_ = nullptr;
     cellsVersion_ = static_cast<std::size_t>(-1);
 }
 
-const std::vector<PropBlock>& InstancedProps::gpuBlocks(Renderer& renderer, std::uint32_t mesh) {
+namespace {
+
+using CellKey = std::pair<int, int>;
+
+// Floor division, so that cells left of and below the origin group like the others.
+int groupOf(int index, int size) {
+    return index >= 0 ? index / size : -((-index + size - 1) / size);
+}
+
+CellKey groupOf(const CellKey& key, int size) {
+    return {groupOf(key.first, size), groupOf(key.second, size)};
+}
+
+} // namespace
+
+const std::vector<PropRegion>& InstancedProps::gpuRegions(Renderer& renderer, std::uint32_t mesh) {
     const Mat4& placement = transform().localToWorld();
     const std::vector<Mat4>& local = localTransforms();
     if (cellsRenderer_ == &renderer && cellsMesh_ == mesh && cellsVersion_ == version_ &&
         cellsPlacement_ == placement && cellsCount_ == local.size()) {
-        return blocks_;
+        return regions_;
     }
     releaseGpu();
-    constexpr int kCellsPerBlock = 4;
+    constexpr int kCellsPerBlock = 2;
+    constexpr int kBlocksPerRegion = 4;
     const float cell = cellSize_ > 1.0f ? cellSize_ : 1.0f;
-    using Key = std::pair<int, int>;
-    std::map<Key, std::map<Key, std::vector<Mat4>>> byBlock;
-    const auto blockOf = [](int c) {
-        return c >= 0 ? c / kCellsPerBlock : -((-c + kCellsPerBlock - 1) / kCellsPerBlock);
-    };
+    std::map<CellKey, std::map<CellKey, std::map<CellKey, std::vector<Mat4>>>> byRegion;
     for (const Mat4& m : local) {
         const Mat4 world = placement * m;
-        const Key key{static_cast<int>(std::floor(world[3].x / cell)),
-                      static_cast<int>(std::floor(world[3].z / cell))};
-        byBlock[{blockOf(key.first), blockOf(key.second)}][key].push_back(world);
+        const CellKey key{static_cast<int>(std::floor(world[3].x / cell)),
+                          static_cast<int>(std::floor(world[3].z / cell))};
+        const CellKey block = groupOf(key, kCellsPerBlock);
+        byRegion[groupOf(block, kBlocksPerRegion)][block][key].push_back(world);
     }
-    const auto square = [cell](const Key& k, float cells) {
+    const auto square = [&renderer, mesh, cell](const CellKey& k, float cells,
+                                                const std::vector<Mat4>& transforms) {
         const Vec2 min{static_cast<float>(k.first) * cell * cells,
                        static_cast<float>(k.second) * cell * cells};
-        return std::make_pair(min, min + Vec2{cell * cells});
+        return PropCell{min, min + Vec2{cell * cells},
+                        renderer.createInstanceBuffer(mesh, transforms)};
     };
-    for (const auto& [blockKey, cells] : byBlock) {
-        PropBlock block;
-        std::vector<Mat4> all;
-        for (const auto& [key, transforms] : cells) {
-            const InstanceBufferId id = renderer.createInstanceBuffer(mesh, transforms);
-            if (id == 0) {
-                continue;
+    for (const auto& [regionKey, blocks] : byRegion) {
+        PropRegion region;
+        std::vector<Mat4> inRegion;
+        for (const auto& [blockKey, cells] : blocks) {
+            PropBlock block;
+            std::vector<Mat4> inBlock;
+            for (const auto& [key, transforms] : cells) {
+                block.cells.push_back(square(key, 1.0f, transforms));
+                inBlock.insert(inBlock.end(), transforms.begin(), transforms.end());
             }
-            const auto [min, max] = square(key, 1.0f);
-            block.cells.push_back(PropCell{min, max, id});
-            all.insert(all.end(), transforms.begin(), transforms.end());
+            block.whole = square(blockKey, kCellsPerBlock, inBlock);
+            inRegion.insert(inRegion.end(), inBlock.begin(), inBlock.end());
+            region.blocks.push_back(std::move(block));
         }
-        if (block.cells.empty()) {
-            continue;
-        }
-        const auto [min, max] = square(blockKey, static_cast<float>(kCellsPerBlock));
-        block.whole = PropCell{min, max, renderer.createInstanceBuffer(mesh, all)};
-        blocks_.push_back(std::move(block));
+        region.whole = square(regionKey, kCellsPerBlock * kBlocksPerRegion, inRegion);
+        regions_.push_back(std::move(region));
     }
     cellsRenderer_ = &renderer;
     cellsMesh_ = mesh;
     cellsVersion_ = version_;
     cellsPlacement_ = placement;
     cellsCount_ = local.size();
-    return blocks_;
+    return regions_;
 }
 
 } // namespace engine

@@ -33,21 +33,28 @@ struct PropCell {
     float distanceFrom(const Vec3& eye) const;
 };
 
-// A block of 4 x 4 cells: nearby it is drawn cell by cell, far away as one buffer of all its
-// copies with the far mesh, so the distant forest costs a few draws.
+// A block of 2 x 2 cells drawn at once with the lite or far mesh when it lies far enough.
 struct PropBlock {
     PropCell whole;
     std::vector<PropCell> cells;
+};
+
+// A region of 4 x 4 blocks: far away it is one buffer of all its copies with the far mesh, so
+// the distant forest costs a few draws.
+struct PropRegion {
+    PropCell whole;
+    std::vector<PropBlock> blocks;
 };
 
 // Many copies of one mesh (a forest, boulders, grass tufts) placed relative to this object. They
 // are meant to stand still: they go to the GPU once, in square cells so that the cells out of
 // view are skipped, and again only when the list or the object's placement changes.
 //
-// Detail by distance: a block reaching nearer than liteDistance is drawn cell by cell, the mesh
-// in the cells nearer than that and the lite mesh in the others; a block wholly beyond it is
-// drawn at once with the lite mesh, or beyond farDistance with the far mesh. Nothing is drawn
-// beyond drawDistance. Shadows come from the lite mesh. The quality setting scales all three.
+// Detail by distance: a region or block wholly beyond farDistance is drawn at once with the far
+// mesh, a block wholly beyond liteDistance at once with the lite mesh; the others cell by cell,
+// the mesh in cells nearer than liteDistance and the lite or far mesh in the others. Nothing is
+// drawn beyond drawDistance. Shadows come from the lite mesh. The quality setting scales all
+// three.
 class InstancedProps : public Component {
 public:
     void setPlacements(std::vector<PropPlacement> placements);
@@ -55,8 +62,8 @@ public:
     const std::vector<Mat4>& localTransforms() const;
     std::size_t count() const { return localTransforms().size(); }
 
-    // Blocks for the renderer: (re)made when needed.
-    const std::vector<PropBlock>& gpuBlocks(Renderer& renderer, std::uint32_t mesh);
+    // Regions for the renderer: (re)made when needed.
+    const std::vector<PropRegion>& gpuRegions(Renderer& renderer, std::uint32_t mesh);
     void releaseGpu();
     void onDestroy() override { releaseGpu(); }
 
@@ -76,7 +83,7 @@ private:
     mutable std::vector<Mat4> transforms_;
     mutable bool transformsDirty_ = true;
     bool explicitTransforms_ = false;
-    std::vector<PropBlock> blocks_;
+    std::vector<PropRegion> regions_;
     Renderer* cellsRenderer_ = nullptr;
     std::uint32_t cellsMesh_ = 0;
     Mat4 cellsPlacement_{0.0f};

@@ -159,32 +159,54 @@ void RenderSystem::collectProps(World& world, const Vec3* eye) {
         batch.material = props->material_.resolve(&textures_);
         batch.layer = props->gameObject().layer();
         batch.castShadows = props->castShadows_;
-        const auto add = [&](MeshId mesh, MeshId shadow, std::uint32_t buffer) {
+        const auto add = [&](MeshId mesh, MeshId shadow, std::uint32_t buffer, bool shadows,
+                             bool shadowOnly = false) {
             batch.mesh = mesh;
             batch.shadowMesh = shadow;
             batch.buffer = buffer;
+            batch.castShadows = props->castShadows_ && shadows;
+            batch.shadowOnly = shadowOnly;
             frame_.batches.push_back(batch);
         };
-        for (const PropBlock& block : props->gpuBlocks(*renderer_, full)) {
-            const float blockDistance = eye != nullptr ? block.whole.distanceFrom(*eye) : 0.0f;
-            if (drawTo > 0.0f && blockDistance > drawTo) {
+        const auto distanceOf = [eye](const PropCell& c) {
+            return eye != nullptr ? c.distanceFrom(*eye) : 0.0f;
+        };
+        const auto beyond = [](float distance, float from) {
+            return from > 0.0f && distance >= from;
+        };
+        for (const PropRegion& region : props->gpuRegions(*renderer_, full)) {
+            const float regionDistance = distanceOf(region.whole);
+            if (drawTo > 0.0f && regionDistance > drawTo) {
                 continue;
             }
-            const bool farAway = farFrom > 0.0f && blockDistance >= farFrom;
-            if (farAway || (liteFrom > 0.0f && blockDistance >= liteFrom)) {
-                add(farAway ? far : lite, farAway ? far : lite, block.whole.buffer);
+            if (beyond(regionDistance, farFrom)) {
+                add(far, far, region.whole.buffer, true);
                 continue;
             }
-            // Round the camera, cell by cell.
-            for (const PropCell& cell : block.cells) {
-                const float distance = eye != nullptr ? cell.distanceFrom(*eye) : 0.0f;
-                if (drawTo > 0.0f && distance > drawTo) {
+            for (const PropBlock& block : region.blocks) {
+                const float blockDistance = distanceOf(block.whole);
+                if (drawTo > 0.0f && blockDistance > drawTo) {
                     continue;
                 }
-                const MeshId mesh = farFrom > 0.0f && distance >= farFrom     ? far
-                                    : liteFrom > 0.0f && distance >= liteFrom ? lite
-                                                                              : full;
-                add(mesh, lite, cell.buffer);
+                if (beyond(blockDistance, farFrom) || beyond(blockDistance, liteFrom)) {
+                    const MeshId mesh = beyond(blockDistance, farFrom) ? far : lite;
+                    add(mesh, mesh, block.whole.buffer, true);
+                    continue;
+                }
+                // Round the camera, cell by cell; the block casts its shadow at once.
+                if (props->castShadows_) {
+                    add(lite, lite, block.whole.buffer, true, true);
+                }
+                for (const PropCell& cell : block.cells) {
+                    const float distance = distanceOf(cell);
+                    if (drawTo > 0.0f && distance > drawTo) {
+                        continue;
+                    }
+                    const MeshId mesh = beyond(distance, farFrom)    ? far
+                                        : beyond(distance, liteFrom) ? lite
+                                                                     : full;
+                    add(mesh, lite, cell.buffer, false);
+                }
             }
         }
     }

@@ -97,6 +97,17 @@ struct Collector {
         }
     }
 
+    // Eyes, claws and teeth: their shadows are lost in the body's.
+    static constexpr float kLeastCaster = 0.12f;
+
+    // Small things (animals, props) standing too far from the shadowed ground to cast onto it;
+    // big ones (terrain, peaks) always may.
+    static bool outOfReach(const Vec4& sphere, const Vec3& centre, float reach) {
+        constexpr float kSmall = 20.0f;
+        return reach > 0.0f && sphere.w < kSmall &&
+               glm::length(Vec2{sphere.x - centre.x, sphere.z - centre.z}) > reach + sphere.w;
+    }
+
     // For the shadow pass, `eye` is the centre of the shadowed part of the view and `reach` how
     // far round it (on the ground) props may stand and still cast into it.
     void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
@@ -116,10 +127,12 @@ struct Collector {
             bool copied = false;
             for (; p < m && runOf(p) == run; ++p) {
                 const SortedItem& e = g.entries[p];
-                if ((mask & e.layer) == 0 || (shadowPass && !e.castShadows)) {
+                if ((mask & e.layer) == 0 ||
+                    (shadowPass && (!e.castShadows || e.sphere.w < kLeastCaster))) {
                     continue;
                 }
-                if (!frustum.intersectsSphere(Vec3{e.sphere}, e.sphere.w)) {
+                if (!frustum.intersectsSphere(Vec3{e.sphere}, e.sphere.w) ||
+                    (shadowPass && outOfReach(e.sphere, eye, reach))) {
                     ++stats.culled;
                     continue;
                 }
@@ -158,7 +171,7 @@ struct Collector {
                 shadowPass && batch.shadowMesh != 0 ? batch.shadowMesh : batch.mesh;
             const GpuMesh* mesh = g.mesh(meshId);
             if (mesh == nullptr || (mask & layerBit(batch.layer)) == 0 ||
-                (shadowPass && !batch.castShadows)) {
+                (shadowPass && !batch.castShadows) || (!shadowPass && batch.shadowOnly)) {
                 continue;
             }
             const bool blend = !shadowPass && batch.material.transparent && blended != nullptr;

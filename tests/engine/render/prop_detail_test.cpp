@@ -41,8 +41,9 @@ TEST(PropDetail, MeshFollowsDistanceAndQuality) {
     std::unique_ptr<Renderer> renderer = Renderer::create(*window);
     ASSERT_NE(renderer, nullptr);
 
-    // One prop straight ahead at `distance`; cells of 10 m in blocks of 40 m, so the nearest
-    // point of its cell is the distance rounded down to 10 and of its block rounded down to 40.
+    // One prop beside the camera at `distance`; cells of 10 m in blocks of 20 m in regions of
+    // 80 m, so the nearest points of its cell, block and region are the distance rounded down
+    // to 10, 20 and 80.
     // At medium: the mesh before 15 m, the lite mesh after, the far one from 60 m, none past 150.
     const struct {
         RenderQuality quality;
@@ -52,8 +53,8 @@ TEST(PropDetail, MeshFollowsDistanceAndQuality) {
         {RenderQuality::Medium, 5.0f, "box"},     {RenderQuality::Medium, 25.0f, "cone"},
         {RenderQuality::Medium, 45.0f, "cone"},   {RenderQuality::Medium, 100.0f, "sphere"},
         {RenderQuality::Medium, 170.0f, nullptr}, {RenderQuality::Low, 5.0f, "box"},
-        {RenderQuality::Low, 45.0f, "sphere"},    {RenderQuality::Low, 130.0f, nullptr},
-        {RenderQuality::High, 25.0f, "box"},      {RenderQuality::High, 100.0f, "cone"},
+        {RenderQuality::Low, 45.0f, "sphere"},    {RenderQuality::Low, 170.0f, nullptr},
+        {RenderQuality::High, 25.0f, "box"},      {RenderQuality::High, 45.0f, "cone"},
         {RenderQuality::High, 170.0f, "sphere"},
     };
     for (const auto& c : cases) {
@@ -72,17 +73,24 @@ TEST(PropDetail, MeshFollowsDistanceAndQuality) {
         props.drawDistance_ = 150.0f;
         props.setPlacements({PropPlacement{{c.distance, 0.0f, 0.5f}}});
         world.step(1.0f / 60.0f);
-        const auto& batches = system.frame().batches;
+        std::vector<const InstanceBatch*> drawn, casting;
+        for (const InstanceBatch& b : system.frame().batches) {
+            (b.shadowOnly ? casting : drawn).push_back(&b);
+            if (!b.shadowOnly && b.castShadows) {
+                casting.push_back(&b);
+            }
+        }
         const std::string at = "quality " + std::to_string(static_cast<int>(c.quality)) + " at " +
                                std::to_string(c.distance);
         if (c.mesh == nullptr) {
-            EXPECT_TRUE(batches.empty()) << at;
+            EXPECT_TRUE(drawn.empty() && casting.empty()) << at;
         } else {
-            ASSERT_EQ(batches.size(), 1u) << at;
-            EXPECT_EQ(batches[0].mesh, system.meshes().gpu(c.mesh)) << at;
+            ASSERT_EQ(drawn.size(), 1u) << at;
+            EXPECT_EQ(drawn[0]->mesh, system.meshes().gpu(c.mesh)) << at;
+            ASSERT_EQ(casting.size(), 1u) << at << ": one shadow, whatever is drawn";
             const MeshId shadow = std::string{c.mesh} == "sphere" ? system.meshes().gpu("sphere")
                                                                   : system.meshes().gpu("cone");
-            EXPECT_EQ(batches[0].shadowMesh, shadow) << at << ": shadows from the simpler mesh";
+            EXPECT_EQ(casting[0]->shadowMesh, shadow) << at << ": shadows from the simpler mesh";
         }
         system.detach(world);
     }
