@@ -191,6 +191,15 @@ void NavigationSystem::afterUpdate(World& /*world*/, float dt) {
                 crowd_->setDestination(a->crowdId_, goal);
         }
     }
+    if (viewer_) {
+        for (NavMeshAgent* a : agents_) {
+            if (a->crowdId_ >= 0) {
+                const Vec3 away = a->transform().position() - *viewer_;
+                crowd_->setCoarse(a->crowdId_,
+                                  glm::dot(away, away) > kCoarseDistance * kCoarseDistance);
+            }
+        }
+    }
     crowd_->update(dt);
     for (NavMeshAgent* a : agents_) {
         if (a->crowdId_ >= 0)

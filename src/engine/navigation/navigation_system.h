@@ -7,6 +7,7 @@
 #include "engine/navigation/nav_mesh_cache.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -55,6 +56,11 @@ public:
     void sceneUnloading(World& world) override;
     void sceneLoaded(World& world) override;
 
+    // Where the player looks from: agents farther than kCoarseDistance steer coarsely (fewer
+    // tries at ways round each other).
+    void setViewer(std::optional<Vec3> eye) { viewer_ = eye; }
+    static constexpr float kCoarseDistance = 50.0f;
+
     // Called by NavMeshAgent as it is enabled and disabled.
     void registerAgent(NavMeshAgent& agent);
     void unregisterAgent(NavMeshAgent& agent);
@@ -74,6 +80,7 @@ private:
     bool obtainMesh(const NavMeshBuildInput& input);
 
     int maxAgents_;
+    std::optional<Vec3> viewer_;
     NavSettings settings_;
     NavMeshBuildInput input_;
     std::vector<const NavGeometrySource*> sources_;

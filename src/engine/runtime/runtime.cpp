@@ -178,8 +178,10 @@ bool Runtime::frame(float dt) {
                             ? qualityFromStored(settings_->getInt(kGraphicsQualityKey))
                             : RenderQuality::Medium);
     const Camera* camera = Camera::main(world_);
-    animation_->setViewer(camera != nullptr ? std::optional<Vec3>{camera->transform().position()}
-                                            : std::nullopt);
+    const std::optional<Vec3> eye =
+        camera != nullptr ? std::optional<Vec3>{camera->transform().position()} : std::nullopt;
+    animation_->setViewer(eye);
+    navigation_->setViewer(eye);
     return world_.step(dt);
 }
 
