@@ -74,6 +74,9 @@ public:
     void destroyInstanceBuffer(InstanceBufferId id);
 
     void setShadowMapSize(int pixels); // 1024 by default
+    // Builds one more of the programs scenes are drawn with, if any is left: a loading screen
+    // calls it between its frames so the first frame of the scene does not wait for them.
+    void warmShaders();
     // Draws the frame and puts it on screen. Skipped while the window is minimised.
     void render(const Frame& frame);
     void present();

@@ -362,6 +362,15 @@ void Renderer::render(const Frame& frame) {
         return;
     }
     g.ensureTarget(size);
+    if (!frame.cameras.empty() && !g.sceneShadersReady()) {
+        g.passes.clear();
+        FramePlan overlayOnly;
+        overlayOnly.frame = &frame;
+        overlayOnly.size = size;
+        g.overlayPass(overlayOnly, stats_);
+        g.showTarget(size);
+        return;
+    }
     if (!frame.cameras.empty()) {
         // Only what a camera draws samples the sun's depth; a loading screen needs none.
         g.ensureShadowMap();
