@@ -43,6 +43,8 @@ int main(int, char**) {
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("window+context %.2f ms, first frame %.2f ms\n", Ms(created - start).count(),
                 Ms(first - start).count());
+    // On a pipe stdout is block-buffered: the timer must see the marker now, not at exit.
+    std::fflush(stdout);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

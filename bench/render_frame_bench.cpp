@@ -33,6 +33,8 @@ struct Kind {
     const char* clips;
     const char* clip;
 };
+constexpr const char* kQualityKey = "GraphicsQuality";
+
 constexpr Kind kKinds[] = {{"deer", "deer", "Walk"},         {"ibex", "ibex", "Idle"},
                            {"boar", "boar", "Eat"},          {"rabbit", "rabbit", "Run"},
                            {"bear", "bear", "Walk"},         {"wolf", "wolf", "Run"},
@@ -141,6 +143,56 @@ BENCHMARK(sandboxFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+
+// The level as a player sees it: MainScene at a quest's start (the camera behind the cat) with
+// the quality level asked for (0 low, 1 medium, 2 high).
+void questFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    MemorySettingsStore store;
+    store.setInt("Tutorial", 1);
+    store.setInt("Quest", static_cast<int>(state.range(0)));
+    store.setInt(kQualityKey, static_cast<int>(state.range(1)));
+    RuntimeOptions options;
+    options.window = true;
+    options.width = 1280;
+    options.height = 720;
+    options.settings = &store;
+    Runtime runtime(options);
+    if (!runtime.window() || !runtime.scenes().loadNow("MainScene")) {
+        state.SkipWithError("no GL window or no level scene");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) {
+        runtime.frame(1.0f / 30.0f);
+    }
+    RenderSystem& render = runtime.render();
+    double collect = 0.0, plan = 0.0, submit = 0.0;
+    for (auto _ : state) {
+        runtime.frame(1.0f / 60.0f);
+        const RenderStats& s = render.renderer()->stats();
+        collect += render.lastCollectMilliseconds();
+        plan += s.planMilliseconds;
+        submit += s.submitMilliseconds;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const RenderStats& s = render.renderer()->stats();
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["collect_ms"] = collect / n;
+    state.counters["plan_ms"] = plan / n;
+    state.counters["submit_ms"] = submit / n;
+    state.counters["draws"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["casters"] = s.shadowCasters;
+    state.counters["shadow_draws"] = s.shadowDrawCalls;
+    state.counters["ui_draws"] = s.overlayDrawCalls;
+}
+BENCHMARK(questFrame)
+    ->ArgNames({"quest", "quality"})
+    ->ArgsProduct({{0, 2, 9, 18}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 } // namespace
 

@@ -147,6 +147,18 @@ int main(int argc, char** argv) {
     if ((display == nullptr || *display == '\0') && std::getenv("SDL_VIDEODRIVER") == nullptr) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
+    // The game's settings, events and caches go to a folder of the run's own, never the user's.
+    std::string scratch = (std::filesystem::temp_directory_path() / "startup_time.XXXXXX").string();
+    if (mkdtemp(scratch.data()) == nullptr) {
+        std::perror("startup_time: mkdtemp");
+        return 1;
+    }
+    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    if (std::find(gameArgs.begin(), gameArgs.end(), "--settings") == gameArgs.end()) {
+        gameArgs.insert(gameArgs.end(),
+                        {"--settings", (std::filesystem::path(scratch) / "settings.db").string()});
+    }
     std::vector<std::string> gameCommand{game};
     gameCommand.insert(gameCommand.end(), gameArgs.begin(), gameArgs.end());
 
@@ -164,6 +176,8 @@ int main(int argc, char** argv) {
             }
         }
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
     if (floorFirst.empty() || gameFirst.empty()) {
         std::fprintf(stderr, "startup_time: no timings (is there a GL context?)\n");
         return 1;

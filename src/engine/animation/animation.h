@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -56,6 +57,9 @@ public:
 
     // Moves time on and writes the pose (AnimationSystem calls it).
     void tick(float dt);
+    // Game time not yet stepped, for an object the AnimationSystem steps every few frames.
+    void gather(float dt) { gathered_ += dt; }
+    float takeGathered() { return std::exchange(gathered_, 0.0f); }
     // Writes the current pose without moving time.
     void sample();
     // After parts were added, renamed or moved.
@@ -86,6 +90,7 @@ private:
     ClipPlayer player_;
     mutable std::set<std::string, std::less<>> reported_;
     std::unique_ptr<AnimationState> spare_;
+    float gathered_ = 0.0f;
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -44,6 +45,9 @@ public:
 
     // Checks transitions, moves time on and writes the pose (AnimationSystem calls it).
     void tick(float dt);
+    // Game time not yet stepped, for an object the AnimationSystem steps every few frames.
+    void gather(float dt) { gathered_ += dt; }
+    float takeGathered() { return std::exchange(gathered_, 0.0f); }
     ClipPlayer& player();
 
     void awake() override;
@@ -70,6 +74,7 @@ private:
     float transitionLeft_ = 0.0f;
     float previousTime_ = 0.0f; // normalised time of the current state when last checked
     mutable std::set<std::string, std::less<>> reported_;
+    float gathered_ = 0.0f;
 };
 
 } // namespace engine

@@ -18,6 +18,8 @@ namespace {
 // crowd slows agents in proportion to what is left.
 constexpr float kArriveEpsilon = 0.05f;
 constexpr int kMaxCorridorPoints = 256;
+// The obstacle avoidance settings of coarse agents (0 is everyone else's).
+constexpr unsigned char kCoarseAvoidance = 1;
 
 const float* ptr(const Vec3& v) {
     return &v.x;
@@ -200,6 +202,10 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents) : impl_(std::make_unique<
     avoid.adaptiveRings = 2;
     avoid.adaptiveDepth = 2;
     impl_->crowd->setObstacleAvoidanceParams(0, &avoid);
+    // Coarse: one ring at one depth, about a quarter of the samples.
+    avoid.adaptiveRings = 1;
+    avoid.adaptiveDepth = 1;
+    impl_->crowd->setObstacleAvoidanceParams(kCoarseAvoidance, &avoid);
     impl_->slots.resize(static_cast<std::size_t>(maxAgents));
 }
 
@@ -263,6 +269,13 @@ void NavCrowd::setParams(int id, const NavAgentParams& params) {
     const dtCrowdAgentParams d = toDetour(params);
     s->maxSpeed = d.maxSpeed;
     impl_->crowd->updateAgentParameters(id, &d);
+}
+
+void NavCrowd::setCoarse(int id, bool coarse) {
+    if (!impl_->slot(id))
+        return;
+    impl_->crowd->getEditableAgent(id)->params.obstacleAvoidanceType =
+        coarse ? kCoarseAvoidance : 0;
 }
 
 const NavAgentParams* NavCrowd::params(int id) const {

@@ -36,6 +36,9 @@ public:
     bool valid(int id) const;
     void setParams(int id, const NavAgentParams& params);
     const NavAgentParams* params(int id) const;
+    // Coarse agents sample fewer velocities round their neighbours (the costliest part of the
+    // step): they still find their way past them, less smoothly. For agents far from the player.
+    void setCoarse(int id, bool coarse);
 
     // Heads for the mesh point nearest `goal`, or the reachable point nearest that. False when
     // no mesh is near the goal; the agent then has no path.

@@ -57,27 +57,43 @@ void NavigationSystem::removeSource(const NavGeometrySource* source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
 }
 
-bool NavigationSystem::rebuild() {
-    dirty_ = false;
+void NavigationSystem::dropCrowd() {
     for (NavMeshAgent* a : agents_) {
-        // Keep where each agent was heading so it carries on over the new mesh.
-        if (a->crowdId_ >= 0 && crowd_ && crowd_->hasPath(a->crowdId_) &&
-            !crowd_->arrived(a->crowdId_)) {
+        // Keep where each agent was heading so it carries on in the new crowd.
+        // A path still being searched for counts: the goal was asked for.
+        const int id = a->crowdId_;
+        if (id >= 0 && crowd_ && (crowd_->hasPath(id) || crowd_->pathPending(id)) &&
+            !crowd_->arrived(id)) {
             a->wantsDestination_ = true;
             a->wantedDestination_ = crowd_->destination(a->crowdId_);
         }
         a->crowdId_ = -1;
     }
     crowd_.reset();
+}
+
+int NavigationSystem::crowdCapacity() const {
+    // Room for the scene's agents and a quarter more (spawns), never under the configured size.
+    const int wanted = static_cast<int>(agents_.size() + agents_.size() / 4);
+    return std::min(std::max(maxAgents_, wanted), kMaxCrowd);
+}
+
+void NavigationSystem::makeCrowd(int capacity) {
+    crowd_ = std::make_unique<NavCrowd>(mesh_, capacity);
+    for (NavMeshAgent* a : agents_)
+        place(*a);
+}
+
+bool NavigationSystem::rebuild() {
+    dirty_ = false;
+    dropCrowd();
     builtRevision_ = sourcesRevision();
     NavMeshBuildInput all = input_;
     for (const NavGeometrySource* s : sources_)
         s->collectNavGeometry(all);
     if (!obtainMesh(all))
         return false;
-    crowd_ = std::make_unique<NavCrowd>(mesh_, maxAgents_);
-    for (NavMeshAgent* a : agents_)
-        place(*a);
+    makeCrowd(crowdCapacity());
     return crowd_->ready();
 }
 
@@ -132,6 +148,13 @@ void NavigationSystem::unregisterAgent(NavMeshAgent& agent) {
 void NavigationSystem::place(NavMeshAgent& agent) {
     if (!crowd_ || !crowd_->ready() || agent.crowdId_ >= 0)
         return;
+    if (crowd_->agentCount() >= crowd_->capacity() && crowd_->capacity() < kMaxCrowd) {
+        // A full crowd is made again twice the size; everyone in it keeps heading on.
+        const int capacity = std::min(crowd_->capacity() * 2, kMaxCrowd);
+        dropCrowd();
+        makeCrowd(capacity);
+        return;
+    }
     const Vec3 at = agent.transform().position() - Vec3(0.0f, agent.baseOffset_, 0.0f);
     agent.crowdId_ = crowd_->addAgent(at, agent.params());
     if (agent.crowdId_ < 0) {
@@ -166,6 +189,15 @@ void NavigationSystem::afterUpdate(World& /*world*/, float dt) {
             crowd_->warp(a->crowdId_, now - Vec3(0.0f, a->baseOffset_, 0.0f));
             if (heading)
                 crowd_->setDestination(a->crowdId_, goal);
+        }
+    }
+    if (viewer_) {
+        for (NavMeshAgent* a : agents_) {
+            if (a->crowdId_ >= 0) {
+                const Vec3 away = a->transform().position() - *viewer_;
+                crowd_->setCoarse(a->crowdId_,
+                                  glm::dot(away, away) > kCoarseDistance * kCoarseDistance);
+            }
         }
     }
     crowd_->update(dt);

@@ -7,6 +7,7 @@
 #include "engine/navigation/nav_mesh_cache.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,7 @@ class NavMeshAgent;
 class NavigationSystem : public System {
 public:
     SystemPlace place() const override { return SystemPlace::Navigation; }
+    // The crowd starts at `maxAgents` and grows to hold every agent the scene has.
     explicit NavigationSystem(int maxAgents = 256);
     ~NavigationSystem() override;
     NavigationSystem(const NavigationSystem&) = delete;
@@ -54,18 +56,31 @@ public:
     void sceneUnloading(World& world) override;
     void sceneLoaded(World& world) override;
 
+    // Where the player looks from: agents farther than kCoarseDistance steer coarsely (fewer
+    // tries at ways round each other).
+    void setViewer(std::optional<Vec3> eye) { viewer_ = eye; }
+    static constexpr float kCoarseDistance = 50.0f;
+
     // Called by NavMeshAgent as it is enabled and disabled.
     void registerAgent(NavMeshAgent& agent);
     void unregisterAgent(NavMeshAgent& agent);
 
 private:
+    // Places the agent, growing a full crowd first.
     void place(NavMeshAgent& agent);
+    // Forgets the crowd, each agent remembering where it was heading.
+    void dropCrowd();
+    // A crowd of `capacity` over the current mesh with every agent placed in it.
+    void makeCrowd(int capacity);
+    int crowdCapacity() const;
+    static constexpr int kMaxCrowd = 4096;
     std::uint64_t sourcesRevision() const;
     void writeBack(NavMeshAgent& agent, float dt);
     // The mesh for `input`: the one kept from the last scene, the cached one or a new build.
     bool obtainMesh(const NavMeshBuildInput& input);
 
     int maxAgents_;
+    std::optional<Vec3> viewer_;
     NavSettings settings_;
     NavMeshBuildInput input_;
     std::vector<const NavGeometrySource*> sources_;

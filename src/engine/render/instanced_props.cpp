@@ -16,7 +16,16 @@ PROWL_COMPONENT(InstancedProps) {
         .field("instances", &InstancedProps::instances_)
         .field("castShadows", &InstancedProps::castShadows_)
         .field("cellSize", &InstancedProps::cellSize_)
-        .field("drawDistance", &InstancedProps::drawDistance_);
+        .field("drawDistance", &InstancedProps::drawDistance_)
+        .atLeast(0)
+        .field("liteMesh", &InstancedProps::liteMesh_)
+        .field("farMesh", &InstancedProps::farMesh_)
+        .field("liteDistance", &InstancedProps::liteDistance_)
+        .atLeast(0)
+        .help("Metres from which cells draw the lite mesh; 0 never.")
+        .field("farDistance", &InstancedProps::farDistance_)
+        .atLeast(0)
+        .help("Metres beyond which whole blocks draw the far mesh; 0 never.");
 }
 
 void InstancedProps::setPlacements(std::vector<PropPlacement> placements) {
@@ -45,44 +54,92 @@ const std::vector<Mat4>& InstancedProps::localTransforms() const {
     return transforms_;
 }
 
+float PropCell::distanceFrom(const Vec3& eye) const {
+    const Vec2 p{eye.x, eye.z};
+    return glm::length(p - glm::clamp(p, min, max));
+}
+
 void InstancedProps::releaseGpu() {
     if (cellsRenderer_ != nullptr) {
-        for (std::uint32_t id : cells_) {
-            cellsRenderer_->destroyInstanceBuffer(id);
+        for (const PropRegion& region : regions_) {
+            cellsRenderer_->destroyInstanceBuffer(region.whole.buffer);
+            for (const PropBlock& block : region.blocks) {
+                cellsRenderer_->destroyInstanceBuffer(block.whole.buffer);
+                for (const PropCell& cell : block.cells) {
+                    cellsRenderer_->destroyInstanceBuffer(cell.buffer);
+                }
+            }
         }
     }
-    cells_.clear();
+    regions_.clear();
     cellsRenderer_ = nullptr;
     cellsVersion_ = static_cast<std::size_t>(-1);
 }
 
-const std::vector<std::uint32_t>& InstancedProps::gpuCells(Renderer& renderer, std::uint32_t mesh) {
+namespace {
+
+using CellKey = std::pair<int, int>;
+
+// Floor division, so that cells left of and below the origin group like the others.
+int groupOf(int index, int size) {
+    return index >= 0 ? index / size : -((-index + size - 1) / size);
+}
+
+CellKey groupOf(const CellKey& key, int size) {
+    return {groupOf(key.first, size), groupOf(key.second, size)};
+}
+
+} // namespace
+
+const std::vector<PropRegion>& InstancedProps::gpuRegions(Renderer& renderer, std::uint32_t mesh) {
     const Mat4& placement = transform().localToWorld();
     const std::vector<Mat4>& local = localTransforms();
     if (cellsRenderer_ == &renderer && cellsMesh_ == mesh && cellsVersion_ == version_ &&
         cellsPlacement_ == placement && cellsCount_ == local.size()) {
-        return cells_;
+        return regions_;
     }
     releaseGpu();
+    constexpr int kCellsPerBlock = 2;
+    constexpr int kBlocksPerRegion = 4;
     const float cell = cellSize_ > 1.0f ? cellSize_ : 1.0f;
-    std::map<std::pair<int, int>, std::vector<Mat4>> byCell;
+    std::map<CellKey, std::map<CellKey, std::map<CellKey, std::vector<Mat4>>>> byRegion;
     for (const Mat4& m : local) {
         const Mat4 world = placement * m;
-        const auto key = std::make_pair(static_cast<int>(std::floor(world[3].x / cell)),
-                                        static_cast<int>(std::floor(world[3].z / cell)));
-        byCell[key].push_back(world);
+        const CellKey key{static_cast<int>(std::floor(world[3].x / cell)),
+                          static_cast<int>(std::floor(world[3].z / cell))};
+        const CellKey block = groupOf(key, kCellsPerBlock);
+        byRegion[groupOf(block, kBlocksPerRegion)][block][key].push_back(world);
     }
-    for (const auto& [key, transforms] : byCell) {
-        if (const InstanceBufferId id = renderer.createInstanceBuffer(mesh, transforms)) {
-            cells_.push_back(id);
+    const auto square = [&renderer, mesh, cell](const CellKey& k, float cells,
+                                                const std::vector<Mat4>& transforms) {
+        const Vec2 min{static_cast<float>(k.first) * cell * cells,
+                       static_cast<float>(k.second) * cell * cells};
+        return PropCell{min, min + Vec2{cell * cells},
+                        renderer.createInstanceBuffer(mesh, transforms)};
+    };
+    for (const auto& [regionKey, blocks] : byRegion) {
+        PropRegion region;
+        std::vector<Mat4> inRegion;
+        for (const auto& [blockKey, cells] : blocks) {
+            PropBlock block;
+            std::vector<Mat4> inBlock;
+            for (const auto& [key, transforms] : cells) {
+                block.cells.push_back(square(key, 1.0f, transforms));
+                inBlock.insert(inBlock.end(), transforms.begin(), transforms.end());
+            }
+            block.whole = square(blockKey, kCellsPerBlock, inBlock);
+            inRegion.insert(inRegion.end(), inBlock.begin(), inBlock.end());
+            region.blocks.push_back(std::move(block));
         }
+        region.whole = square(regionKey, kCellsPerBlock * kBlocksPerRegion, inRegion);
+        regions_.push_back(std::move(region));
     }
     cellsRenderer_ = &renderer;
     cellsMesh_ = mesh;
     cellsVersion_ = version_;
     cellsPlacement_ = placement;
     cellsCount_ = local.size();
-    return cells_;
+    return regions_;
 }
 
 } // namespace engine

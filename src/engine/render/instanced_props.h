@@ -23,9 +23,38 @@ struct PropPlacement {
     }
 };
 
+// Where a square of copies lies on the ground (world x, z) and the GPU buffer of their matrices.
+struct PropCell {
+    Vec2 min{0.0f};
+    Vec2 max{0.0f};
+    std::uint32_t buffer = 0;
+
+    // Metres from `eye` to the nearest point of the square, height ignored.
+    float distanceFrom(const Vec3& eye) const;
+};
+
+// A block of 2 x 2 cells drawn at once with the lite or far mesh when it lies far enough.
+struct PropBlock {
+    PropCell whole;
+    std::vector<PropCell> cells;
+};
+
+// A region of 4 x 4 blocks: far away it is one buffer of all its copies with the far mesh, so
+// the distant forest costs a few draws.
+struct PropRegion {
+    PropCell whole;
+    std::vector<PropBlock> blocks;
+};
+
 // Many copies of one mesh (a forest, boulders, grass tufts) placed relative to this object. They
 // are meant to stand still: they go to the GPU once, in square cells so that the cells out of
 // view are skipped, and again only when the list or the object's placement changes.
+//
+// Detail by distance: a region or block wholly beyond farDistance is drawn at once with the far
+// mesh, a block wholly beyond liteDistance at once with the lite mesh; the others cell by cell,
+// the mesh in cells nearer than liteDistance and the lite or far mesh in the others. Nothing is
+// drawn beyond drawDistance. Shadows come from the lite mesh. The quality setting scales all
+// three.
 class InstancedProps : public Component {
 public:
     void setPlacements(std::vector<PropPlacement> placements);
@@ -33,8 +62,8 @@ public:
     const std::vector<Mat4>& localTransforms() const;
     std::size_t count() const { return localTransforms().size(); }
 
-    // Cells for the renderer: (re)made when needed. Returns the buffers to draw.
-    const std::vector<std::uint32_t>& gpuCells(Renderer& renderer, std::uint32_t mesh);
+    // Regions for the renderer: (re)made when needed.
+    const std::vector<PropRegion>& gpuRegions(Renderer& renderer, std::uint32_t mesh);
     void releaseGpu();
     void onDestroy() override { releaseGpu(); }
 
@@ -45,12 +74,16 @@ public:
     float cellSize_ = 64.0f;
     // Cells farther than this from the camera are not drawn (0: always drawn).
     float drawDistance_ = 0.0f;
+    std::string liteMesh_;      // empty: the mesh itself
+    std::string farMesh_;       // empty: the lite mesh
+    float liteDistance_ = 0.0f; // 0: the mesh at every distance
+    float farDistance_ = 0.0f;  // 0: no far mesh
 
 private:
     mutable std::vector<Mat4> transforms_;
     mutable bool transformsDirty_ = true;
     bool explicitTransforms_ = false;
-    std::vector<std::uint32_t> cells_;
+    std::vector<PropRegion> regions_;
     Renderer* cellsRenderer_ = nullptr;
     std::uint32_t cellsMesh_ = 0;
     Mat4 cellsPlacement_{0.0f};

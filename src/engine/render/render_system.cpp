@@ -85,6 +85,7 @@ void RenderSystem::collect(World& world) {
             break;
         }
     }
+    env.shadowDistance *= qualityLimits(quality_).shadowScale;
     frame_.environment = env;
 
     for (Camera* camera : world.findObjectsOfType<Camera>()) {
@@ -109,7 +110,8 @@ void RenderSystem::collect(World& world) {
         frame_.items.push_back(item);
     }
     ModelRig::Viewer viewer;
-    if (const Camera* main = Camera::main(world); main != nullptr && !main->orthographic_) {
+    const Camera* main = Camera::main(world);
+    if (main != nullptr && !main->orthographic_) {
         viewer.eye = main->transform().position();
         const float halfHeight = std::tan(glm::radians(main->fieldOfView_) * 0.5f);
         viewer.pixelsPerMetre =
@@ -118,26 +120,8 @@ void RenderSystem::collect(World& world) {
     for (ModelRig* rig : world.findObjectsOfType<ModelRig>()) {
         rig->collect(meshes_, textures_, viewer, world.removals(), frame_.items);
     }
-    for (InstancedProps* props : world.findObjectsOfType<InstancedProps>()) {
-        if (!props->isActiveAndEnabled() || props->mesh_.empty() || props->count() == 0) {
-            continue;
-        }
-        const MeshId mesh = meshes_.gpu(props->mesh_);
-        if (mesh == 0) {
-            continue;
-        }
-        const Material material = props->material_.resolve(&textures_);
-        for (std::uint32_t cell : props->gpuCells(*renderer_, mesh)) {
-            InstanceBatch batch;
-            batch.mesh = mesh;
-            batch.material = material;
-            batch.buffer = cell;
-            batch.layer = props->gameObject().layer();
-            batch.castShadows = props->castShadows_;
-            batch.drawDistance = props->drawDistance_;
-            frame_.batches.push_back(std::move(batch));
-        }
-    }
+    const Vec3 eye = main != nullptr ? main->transform().position() : Vec3{0.0f};
+    collectProps(world, main != nullptr ? &eye : nullptr);
     for (ParticleEmitter* emitter : world.findObjectsOfType<ParticleEmitter>()) {
         if (!emitter->isActiveAndEnabled() || emitter->aliveCount() == 0) {
             continue;
@@ -147,6 +131,84 @@ void RenderSystem::collect(World& world) {
         batch.layer = emitter->gameObject().layer();
         emitter->appendTo(batch.particles);
         frame_.particles.push_back(std::move(batch));
+    }
+}
+
+// Each block of props at the detail its distance from the main camera calls for; without a
+// camera (a test's frame) everything in full.
+void RenderSystem::collectProps(World& world, const Vec3* eye) {
+    const float scale = qualityLimits(quality_).distanceScale;
+    const auto meshOr = [this](const std::string& name, MeshId fallback) {
+        const MeshId id = name.empty() ? 0 : meshes_.gpu(name);
+        return id != 0 ? id : fallback;
+    };
+    for (InstancedProps* props : world.findObjectsOfType<InstancedProps>()) {
+        if (!props->isActiveAndEnabled() || props->mesh_.empty() || props->count() == 0) {
+            continue;
+        }
+        const MeshId full = meshes_.gpu(props->mesh_);
+        if (full == 0) {
+            continue;
+        }
+        const MeshId lite = meshOr(props->liteMesh_, full);
+        const MeshId far = meshOr(props->farMesh_, lite);
+        const float liteFrom = props->liteDistance_ * scale;
+        const float farFrom = props->farDistance_ * scale;
+        const float drawTo = props->drawDistance_ * scale;
+        InstanceBatch batch;
+        batch.material = props->material_.resolve(&textures_);
+        batch.layer = props->gameObject().layer();
+        batch.castShadows = props->castShadows_;
+        const auto add = [&](MeshId mesh, MeshId shadow, std::uint32_t buffer, bool shadows,
+                             bool shadowOnly = false) {
+            batch.mesh = mesh;
+            batch.shadowMesh = shadow;
+            batch.buffer = buffer;
+            batch.castShadows = props->castShadows_ && shadows;
+            batch.shadowOnly = shadowOnly;
+            frame_.batches.push_back(batch);
+        };
+        const auto distanceOf = [eye](const PropCell& c) {
+            return eye != nullptr ? c.distanceFrom(*eye) : 0.0f;
+        };
+        const auto beyond = [](float distance, float from) {
+            return from > 0.0f && distance >= from;
+        };
+        for (const PropRegion& region : props->gpuRegions(*renderer_, full)) {
+            const float regionDistance = distanceOf(region.whole);
+            if (drawTo > 0.0f && regionDistance > drawTo) {
+                continue;
+            }
+            if (beyond(regionDistance, farFrom)) {
+                add(far, far, region.whole.buffer, true);
+                continue;
+            }
+            for (const PropBlock& block : region.blocks) {
+                const float blockDistance = distanceOf(block.whole);
+                if (drawTo > 0.0f && blockDistance > drawTo) {
+                    continue;
+                }
+                if (beyond(blockDistance, farFrom) || beyond(blockDistance, liteFrom)) {
+                    const MeshId mesh = beyond(blockDistance, farFrom) ? far : lite;
+                    add(mesh, mesh, block.whole.buffer, true);
+                    continue;
+                }
+                // Round the camera, cell by cell; the block casts its shadow at once.
+                if (props->castShadows_) {
+                    add(lite, lite, block.whole.buffer, true, true);
+                }
+                for (const PropCell& cell : block.cells) {
+                    const float distance = distanceOf(cell);
+                    if (drawTo > 0.0f && distance > drawTo) {
+                        continue;
+                    }
+                    const MeshId mesh = beyond(distance, farFrom)    ? far
+                                        : beyond(distance, liteFrom) ? lite
+                                                                     : full;
+                    add(mesh, lite, cell.buffer, false);
+                }
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/system.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/render_quality.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
 
@@ -65,6 +66,9 @@ public:
     MeshLibrary& meshes() { return meshes_; }
     TextureLibrary& textures() { return textures_; }
     Renderer* renderer() const { return renderer_; }
+    // The detail level props and shadows are drawn at; medium until set.
+    void setQuality(RenderQuality quality) { quality_ = quality; }
+    RenderQuality quality() const { return quality_; }
     // Milliseconds the last render() took on this thread (GPU work may finish later).
     double lastRenderMilliseconds() const { return lastRenderMs_; }
     // Milliseconds the last collection of the scene into a frame took (lateFrame).
@@ -72,9 +76,11 @@ public:
 
 private:
     void collect(World& world);
+    void collectProps(World& world, const Vec3* eye);
 
     Renderer* renderer_;
     Window* window_;
+    RenderQuality quality_ = RenderQuality::Medium;
     Frame frame_;
     MeshLibrary meshes_;
     TextureLibrary textures_;

@@ -52,6 +52,8 @@ struct InstanceBatch {
     bool castShadows = true;
     // Cameras farther than this from the batch's bounds skip it (grass, far forest); 0 = always.
     float drawDistance = 0.0f;
+    MeshId shadowMesh = 0;   // what the shadow pass draws instead (a simpler mesh); 0: the mesh
+    bool shadowOnly = false; // cast by the shadow pass, not drawn by the cameras
 };
 
 struct Particle {

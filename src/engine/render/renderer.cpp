@@ -199,13 +199,48 @@ void Renderer::Impl::makeOverlayArray(GLuint& vao, GLuint& buffer) {
                           reinterpret_cast<void*>(4 * sizeof(float)));
 }
 
+// Only the overlay's program is needed for a loading screen; the scene's are built while it
+// shows (warmShaders) or, at the latest, before the first frame with a camera.
 bool Renderer::Impl::buildShaders() {
-    return lit.build("lit", shaders::kLitVertex, shaders::kLitFragment, gles) &&
-           depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, gles) &&
-           sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles) &&
-           particle.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles) &&
-           line.build("line", shaders::kLineVertex, shaders::kLineFragment, gles) &&
-           overlay.build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, gles);
+    return overlay.build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, gles);
+}
+
+bool Renderer::Impl::buildNextSceneShader() {
+    struct Source {
+        ShaderProgram Impl::*program;
+        const char* name;
+        std::string_view vertex;
+        std::string_view fragment;
+    };
+    const Source sources[] = {
+        {&Impl::lit, "lit", shaders::kLitVertex, shaders::kLitFragment},
+        {&Impl::depth, "depth", shaders::kDepthVertex, shaders::kDepthFragment},
+        {&Impl::sky, "sky", shaders::kSkyVertex, shaders::kSkyFragment},
+        {&Impl::particle, "particle", shaders::kParticleVertex, shaders::kParticleFragment},
+        {&Impl::line, "line", shaders::kLineVertex, shaders::kLineFragment},
+    };
+    if (sceneShadersTried >= std::size(sources)) {
+        return false;
+    }
+    const Source& next = sources[sceneShadersTried++];
+    if (!(this->*next.program).build(next.name, next.vertex, next.fragment, gles)) {
+        sceneShadersFailed = true;
+    }
+    return true;
+}
+
+bool Renderer::Impl::sceneShadersReady() {
+    while (buildNextSceneShader()) {
+    }
+    if (sceneShadersFailed && !sceneShadersReported) {
+        log("Renderer: a scene shader did not build; cameras draw nothing");
+        sceneShadersReported = true;
+    }
+    return !sceneShadersFailed;
+}
+
+void Renderer::warmShaders() {
+    impl_->buildNextSceneShader();
 }
 
 MeshId Renderer::createMesh(const MeshData& data) {

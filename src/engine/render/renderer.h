@@ -37,6 +37,8 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int shadowCasters = 0;
+    int shadowDrawCalls = 0;  // of drawCalls, the sun's depth pass
+    int overlayDrawCalls = 0; // of drawCalls, the UI
     int culled = 0;
     // CPU milliseconds of the last render(): culling, sorting and uploads, then the whole call
     // with the GL commands (a software GL does part of its drawing inside those).
@@ -72,6 +74,9 @@ public:
     void destroyInstanceBuffer(InstanceBufferId id);
 
     void setShadowMapSize(int pixels); // 1024 by default
+    // Builds one more of the programs scenes are drawn with, if any is left: a loading screen
+    // calls it between its frames so the first frame of the scene does not wait for them.
+    void warmShaders();
     // Draws the frame and puts it on screen. Skipped while the window is minimised.
     void render(const Frame& frame);
     void present();

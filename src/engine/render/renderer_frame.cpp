@@ -97,8 +97,22 @@ struct Collector {
         }
     }
 
+    // Eyes, claws and teeth: their shadows are lost in the body's.
+    static constexpr float kLeastCaster = 0.12f;
+
+    // Small things (animals, props) standing too far from the shadowed ground to cast onto it;
+    // big ones (terrain, peaks) always may.
+    static bool outOfReach(const Vec4& sphere, const Vec3& centre, float reach) {
+        constexpr float kSmall = 20.0f;
+        return reach > 0.0f && sphere.w < kSmall &&
+               glm::length(Vec2{sphere.x - centre.x, sphere.z - centre.z}) > reach + sphere.w;
+    }
+
+    // For the shadow pass, `eye` is the centre of the shadowed part of the view and `reach` how
+    // far round it (on the ground) props may stand and still cast into it.
     void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
-                 std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended) {
+                 std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended,
+                 float reach = 0.0f) {
         const bool lit = !shadowPass;
         // One run: the shadow pass draws a mesh at once whatever its materials.
         const auto runOf = [&](std::size_t at) {
@@ -113,10 +127,12 @@ struct Collector {
             bool copied = false;
             for (; p < m && runOf(p) == run; ++p) {
                 const SortedItem& e = g.entries[p];
-                if ((mask & e.layer) == 0 || (shadowPass && !e.castShadows)) {
+                if ((mask & e.layer) == 0 ||
+                    (shadowPass && (!e.castShadows || e.sphere.w < kLeastCaster))) {
                     continue;
                 }
-                if (!frustum.intersectsSphere(Vec3{e.sphere}, e.sphere.w)) {
+                if (!frustum.intersectsSphere(Vec3{e.sphere}, e.sphere.w) ||
+                    (shadowPass && outOfReach(e.sphere, eye, reach))) {
                     ++stats.culled;
                     continue;
                 }
@@ -151,9 +167,11 @@ struct Collector {
         }
 
         for (const InstanceBatch& batch : frame.batches) {
-            const GpuMesh* mesh = g.mesh(batch.mesh);
+            const MeshId meshId =
+                shadowPass && batch.shadowMesh != 0 ? batch.shadowMesh : batch.mesh;
+            const GpuMesh* mesh = g.mesh(meshId);
             if (mesh == nullptr || (mask & layerBit(batch.layer)) == 0 ||
-                (shadowPass && !batch.castShadows)) {
+                (shadowPass && !batch.castShadows) || (!shadowPass && batch.shadowOnly)) {
                 continue;
             }
             const bool blend = !shadowPass && batch.material.transparent && blended != nullptr;
@@ -164,17 +182,20 @@ struct Collector {
                     continue;
                 }
                 if (!frustum.intersectsSphere(Vec3{inst->sphere}, inst->sphere.w) ||
+                    (shadowPass && reach > 0.0f &&
+                     glm::length(Vec2{inst->sphere.x - eye.x, inst->sphere.z - eye.z}) >
+                         reach + inst->sphere.w) ||
                     (!shadowPass && batch.drawDistance > 0.0f &&
                      glm::distance(eye, Vec3{inst->sphere}) - inst->sphere.w >
                          batch.drawDistance)) {
                     ++stats.culled;
                     continue;
                 }
-                out.push_back(DrawCall{batch.mesh, &batch.material, inst->buffer, 0, inst->count,
+                out.push_back(DrawCall{meshId, &batch.material, inst->buffer, 0, inst->count,
                                        glm::distance(eye, Vec3{inst->sphere})});
                 continue;
             }
-            DrawCall call{batch.mesh, &batch.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
+            DrawCall call{meshId, &batch.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
             for (const Mat4& t : batch.transforms) {
                 const Vec4 s = transformSphere(mesh->sphere, t);
                 if (!frustum.intersectsSphere(Vec3{s}, s.w)) {
@@ -215,7 +236,7 @@ Vec3 sunDirection(const Environment& e) {
 // An orthographic box along the sun around the part of the view that gets shadows, moved in
 // whole shadow-map texels so that the edges do not crawl as the camera moves.
 Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, int mapSize,
-               float& texel) {
+               float& texel, Vec3& shadowCentre, float& shadowRadius) {
     const Vec3 dir = sunDirection(env);
     const float reach = std::clamp(env.shadowDistance, 1.0f, 1000.0f);
     Vec3 centre{0.0f};
@@ -232,6 +253,8 @@ Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, i
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0.0f, 0.0f, 1.0f} : kUp;
     const Mat4 lightView = glm::lookAt(Vec3{0.0f}, dir, up);
     Vec3 c{lightView * Vec4{centre, 1.0f}};
+    shadowCentre = centre;
+    shadowRadius = radius;
     texel = 2.0f * radius / static_cast<float>(mapSize);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
@@ -339,6 +362,15 @@ void Renderer::render(const Frame& frame) {
         return;
     }
     g.ensureTarget(size);
+    if (!frame.cameras.empty() && !g.sceneShadersReady()) {
+        g.passes.clear();
+        FramePlan overlayOnly;
+        overlayOnly.frame = &frame;
+        overlayOnly.size = size;
+        g.overlayPass(overlayOnly, stats_);
+        g.showTarget(size);
+        return;
+    }
     if (!frame.cameras.empty()) {
         // Only what a camera draws samples the sun's depth; a loading screen needs none.
         g.ensureShadowMap();
@@ -381,11 +413,17 @@ FramePlan Renderer::Impl::planFrame(const Frame& frame, const glm::ivec2& size,
 
     const CameraView* main = shadowCamera(frame);
     const float mainAspect = main != nullptr ? viewportAspect(main->viewport, size) : 1.0f;
-    plan.sunViewProjection = sunMatrix(env, main, mainAspect, shadowSize, plan.shadowTexel);
+    Vec3 shadowCentre{0.0f};
+    float shadowRadius = 0.0f;
+    plan.sunViewProjection =
+        sunMatrix(env, main, mainAspect, shadowSize, plan.shadowTexel, shadowCentre, shadowRadius);
     plan.shadows = env.shadows && env.sunIntensity > 0.0f && main != nullptr;
     if (plan.shadows) {
-        collector.collect(Frustum::fromMatrix(plan.sunViewProjection), kAllLayers, true, Vec3{0.0f},
-                          shadowCalls, nullptr);
+        // Props cast from as far as the tallest tree's shadow reaches under a low sun; the box
+        // itself runs far up towards the sun for the peaks, which would take in half a forest.
+        constexpr float kPropShadowLength = 15.0f;
+        collector.collect(Frustum::fromMatrix(plan.sunViewProjection), kAllLayers, true,
+                          shadowCentre, shadowCalls, nullptr, shadowRadius + kPropShadowLength);
         for (const DrawCall& c : shadowCalls) {
             stats.shadowCasters += c.count;
         }

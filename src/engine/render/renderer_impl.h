@@ -174,6 +174,13 @@ struct Renderer::Impl {
                    RenderStats& stats);
 
     bool buildShaders();
+    // Builds the next scene program not tried yet; false when all were.
+    bool buildNextSceneShader();
+    // Builds what is left; false (logged once) when one of them failed.
+    bool sceneShadersReady();
+    std::size_t sceneShadersTried = 0;
+    bool sceneShadersFailed = false;
+    bool sceneShadersReported = false;
     static void makeOverlayArray(GLuint& vao, GLuint& buffer);
     void showTarget(const glm::ivec2& size);
     void drew(int triangles);

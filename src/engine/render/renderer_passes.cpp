@@ -55,7 +55,9 @@ void Renderer::Impl::shadowPass(const FramePlan& plan, RenderStats& stats) {
         glPolygonOffset(1.5f, 3.0f);
         depth.use();
         depth.set("uLightViewProjection", plan.sunViewProjection);
+        const int before = stats.drawCalls;
         drawCalls(depth, shadowCalls, false, stats);
+        stats.shadowDrawCalls = stats.drawCalls - before;
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 }
@@ -257,6 +259,7 @@ void Renderer::Impl::overlayPass(const FramePlan& plan, RenderStats& stats) {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex),
                      static_cast<GLsizei>(batch.vertexCount));
         ++stats.drawCalls;
+        ++stats.overlayDrawCalls;
     }
     glDisable(GL_SCISSOR_TEST);
 }

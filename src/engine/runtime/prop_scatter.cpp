@@ -51,7 +51,13 @@ PROWL_COMPONENT(PropScatter) {
         .field("cellSize", &PropScatter::cellSize_)
         .field("drawDistance", &PropScatter::drawDistance_)
         .atLeast(0)
-        .help("Metres beyond which copies are not drawn; 0 draws them all.");
+        .help("Metres beyond which copies are not drawn; 0 draws them all.")
+        .field("liteMeshes", &PropScatter::liteMeshes_)
+        .field("farMeshes", &PropScatter::farMeshes_)
+        .field("liteDistance", &PropScatter::liteDistance_)
+        .atLeast(0)
+        .field("farDistance", &PropScatter::farDistance_)
+        .atLeast(0);
 }
 
 namespace {
@@ -227,6 +233,10 @@ void PropScatter::build() {
         props.castShadows_ = castShadows_;
         props.cellSize_ = cellSize_;
         props.drawDistance_ = drawDistance_;
+        props.liteMesh_ = v < liteMeshes_.size() ? liteMeshes_[v] : std::string{};
+        props.farMesh_ = v < farMeshes_.size() ? farMeshes_[v] : std::string{};
+        props.liteDistance_ = liteDistance_;
+        props.farDistance_ = farDistance_;
         props.setTransforms(byVariant[v]);
         children_.push_back(child.handle());
     }

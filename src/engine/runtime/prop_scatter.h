@@ -51,7 +51,9 @@ struct ScatterInstance {
 //   "collider"      "none", "trunk" (upright capsule) or "rock" (sphere) default "none"
 //   "colliderRadius", "colliderHeight"  at scale 1                     default 0.3, 4
 //   "sink"          metres pushed into the ground at scale 1           default 0.1
-//   "material", "castShadows", "cellSize", "drawDistance" as InstancedProps
+//   "liteMeshes", "farMeshes"  simpler stand-ins, one per mesh (e.g. "pine_lite:0"), default none
+//   "material", "castShadows", "cellSize", "drawDistance", "liteDistance", "farDistance"
+//                  as InstancedProps
 // The copies are placed in awake, so their colliders exist before the first physics step.
 class PropScatter : public Component {
 public:
@@ -82,6 +84,10 @@ public:
     bool castShadows_ = true;
     float cellSize_ = 64.0f;
     float drawDistance_ = 0.0f;
+    std::vector<std::string> liteMeshes_;
+    std::vector<std::string> farMeshes_;
+    float liteDistance_ = 0.0f;
+    float farDistance_ = 0.0f;
 
 private:
     void build();

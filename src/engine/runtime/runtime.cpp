@@ -173,6 +173,15 @@ void Runtime::setInputFeed(InputFeed feed, bool windowInput) {
 }
 
 bool Runtime::frame(float dt) {
+    // Read every frame: the options screen may change it at any time.
+    render_->setQuality(settings_->has(kGraphicsQualityKey)
+                            ? qualityFromStored(settings_->getInt(kGraphicsQualityKey))
+                            : RenderQuality::Medium);
+    const Camera* camera = Camera::main(world_);
+    const std::optional<Vec3> eye =
+        camera != nullptr ? std::optional<Vec3>{camera->transform().position()} : std::nullopt;
+    animation_->setViewer(eye);
+    navigation_->setViewer(eye);
     return world_.step(dt);
 }
 

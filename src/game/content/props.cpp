@@ -44,9 +44,57 @@ float lumps(const Vec3& d, std::uint32_t seed) {
     return 0.6f * a + 0.4f * b;
 }
 
+// The open side of a cone or frustum from `bottom` to `top` (no base, which only shows from
+// below), facing out.
+void skirt(MeshData& m, float radiusBottom, float radiusTop, float bottom, float top, int segments,
+           float turnDeg, const Vec4& colour) {
+    const float turn = glm::radians(turnDeg);
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = turn + 2.0f * kPi * static_cast<float>(i) / segments;
+        const float a1 = turn + 2.0f * kPi * static_cast<float>(i + 1) / segments;
+        const Vec3 d0{std::cos(a0), 0.0f, std::sin(a0)};
+        const Vec3 d1{std::cos(a1), 0.0f, std::sin(a1)};
+        const Vec3 b0 = d0 * radiusBottom + Vec3{0.0f, bottom, 0.0f};
+        const Vec3 b1 = d1 * radiusBottom + Vec3{0.0f, bottom, 0.0f};
+        const Vec3 t0 = d0 * radiusTop + Vec3{0.0f, top, 0.0f};
+        const Vec3 t1 = d1 * radiusTop + Vec3{0.0f, top, 0.0f};
+        const auto facingOut = [&](Vec3 a, Vec3 b, Vec3 c) {
+            const Vec3 out = d0 + d1;
+            if (glm::dot(glm::cross(b - a, c - a), out) < 0.0f) {
+                std::swap(b, c);
+            }
+            const Vec3 n{0.0f, 1.0f, 0.0f};
+            m.addTriangle(m.addVertex(a, n, colour), m.addVertex(b, n, colour),
+                          m.addVertex(c, n, colour));
+        };
+        facingOut(b0, b1, t0);
+        if (radiusTop > 0.0f) {
+            facingOut(t0, b1, t1);
+        }
+    }
+}
+
+// One tier as two crossed upright triangles seen from both sides, green below and snow at the
+// top; lit as if facing up, like the tier's sunlit slope.
+void card(MeshData& m, float radius, float bottom, float top, float turnDeg, const Vec4& green,
+          const Vec4& snow, float snowReach) {
+    const Vec3 up{0.0f, 1.0f, 0.0f};
+    const Vec4 tip = glm::mix(green, snow, std::clamp(snowReach * 1.6f, 0.0f, 1.0f));
+    const Vec4 base = shade(green, 1.25f);
+    for (int plane = 0; plane < 2; ++plane) {
+        const float a = glm::radians(turnDeg + 90.0f * static_cast<float>(plane));
+        const Vec3 side{std::cos(a) * radius, 0.0f, std::sin(a) * radius};
+        const std::uint32_t l = m.addVertex(Vec3{0.0f, bottom, 0.0f} - side, up, base);
+        const std::uint32_t r = m.addVertex(Vec3{0.0f, bottom, 0.0f} + side, up, base);
+        const std::uint32_t t = m.addVertex(Vec3{0.0f, top, 0.0f}, up, tip);
+        m.addTriangle(l, r, t);
+        m.addTriangle(r, l, t);
+    }
+}
+
 } // namespace
 
-MeshData makePineTree(int variant, float height, std::uint32_t seed) {
+MeshData makePineTree(int variant, float height, std::uint32_t seed, PineDetail detail) {
     struct Style {
         int tiers;
         float height;
@@ -68,7 +116,11 @@ MeshData makePineTree(int variant, float height, std::uint32_t seed) {
 
     MeshData m;
     const float trunkH = h * 0.3f;
-    put(m, makeCylinder(h * 0.045f, h * 0.03f, trunkH, 6, bark), {0.0f, trunkH * 0.5f, 0.0f});
+    if (detail == PineDetail::Lite) {
+        skirt(m, h * 0.045f, h * 0.03f, 0.0f, trunkH, 4, 0.0f, bark);
+    } else if (detail == PineDetail::Full) {
+        put(m, makeCylinder(h * 0.045f, h * 0.03f, trunkH, 6, bark), {0.0f, trunkH * 0.5f, 0.0f});
+    }
     const float crownBase = h * 0.18f;
     const float crown = h - crownBase;
     for (int t = 0; t < s.tiers; ++t) {
@@ -80,20 +132,31 @@ MeshData makePineTree(int variant, float height, std::uint32_t seed) {
         const float jitter = 0.9f + 0.2f * hash2(t, variant, seed);
         const float turn = 360.0f * hash2(variant, t, seed + 1);
         const Vec4 green = shade(needles, 0.9f + 0.2f * hash2(t, t, seed + 2));
-        put(m, makeCone(radius * jitter, tierH, 7, green), {0.0f, top - tierH * 0.5f, 0.0f},
-            {0.0f, turn, 0.0f});
         // Snow cap: a slightly wider cone over the top of the tier.
         const float capH = tierH * s.snow;
         const float capR = radius * jitter * s.snow * 1.08f;
-        put(m, makeCone(capR, capH, 7, snow), {0.0f, top + tierH * 0.03f - capH * 0.5f, 0.0f},
-            {0.0f, turn, 0.0f});
+        if (detail == PineDetail::Card) {
+            card(m, radius * jitter, top - tierH, top, turn, green, snow, s.snow);
+        } else if (detail == PineDetail::Lite) {
+            skirt(m, radius * jitter, 0.0f, top - tierH, top, 5, turn, green);
+            const float capTop = top + tierH * 0.03f;
+            skirt(m, capR, 0.0f, capTop - capH, capTop, 5, turn, snow);
+        } else {
+            put(m, makeCone(radius * jitter, tierH, 7, green), {0.0f, top - tierH * 0.5f, 0.0f},
+                {0.0f, turn, 0.0f});
+            put(m, makeCone(capR, capH, 7, snow), {0.0f, top + tierH * 0.03f - capH * 0.5f, 0.0f},
+                {0.0f, turn, 0.0f});
+        }
+    }
+    if (detail == PineDetail::Card) {
+        return m; // its normals face up, set by card()
     }
     return finish(std::move(m));
 }
 
-MeshData makeRock(float size, std::uint32_t seed, const Vec4& colour) {
+MeshData makeRock(float size, std::uint32_t seed, const Vec4& colour, int subdivisions) {
     size = std::max(size, 0.05f);
-    MeshData m = makeIcoSphere(1.0f, 1, colour);
+    MeshData m = makeIcoSphere(1.0f, std::clamp(subdivisions, 0, 1), colour);
     const float squash = 0.55f + 0.25f * hash2(1, 2, seed);
     const Vec3 stretch{1.0f + 0.3f * hash2(3, 4, seed), squash, 1.0f + 0.3f * hash2(5, 6, seed)};
     for (std::size_t i = 0; i < m.positions.size(); ++i) {

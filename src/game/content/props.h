@@ -10,12 +10,18 @@ namespace game {
 // has a front, is flat-shaded and coloured by vertex; the same arguments give the same mesh.
 
 inline constexpr int kPineVariants = 4;
+// How a pine is drawn: in full nearby, lite (fewer sides, no hidden bases) in the middle
+// distance and for shadows, and as a card (two crossed silhouettes) far away.
+enum class PineDetail { Full, Lite, Card };
 // variant 0..3 (wrapped): tiers, proportions and snow load differ; height <= 0 takes the
-// variant's own (6 to 11 m).
-engine::MeshData makePineTree(int variant, float height = 0.0f, std::uint32_t seed = 1);
+// variant's own (6 to 11 m). Every detail of one variant has the same outline.
+engine::MeshData makePineTree(int variant, float height = 0.0f, std::uint32_t seed = 1,
+                              PineDetail detail = PineDetail::Full);
 // A jittered icosphere boulder about `size` metres across, squat and slightly sunk.
+// `subdivisions` 0 gives the far rock, a fifth of the triangles.
 engine::MeshData makeRock(float size, std::uint32_t seed,
-                          const engine::Vec4& colour = {0.5f, 0.48f, 0.47f, 1.0f});
+                          const engine::Vec4& colour = {0.5f, 0.48f, 0.47f, 1.0f},
+                          int subdivisions = 1);
 // Rocky cave mound about 7 m across with its dark opening facing +Z.
 engine::MeshData makeDen(std::uint32_t seed = 3);
 // The hunters' truck, about 5.4 m long, cab towards +Z.

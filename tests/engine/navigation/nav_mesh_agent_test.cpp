@@ -161,3 +161,54 @@ TEST_F(NavMeshAgentTest, SceneFileFieldsAndSettings) {
     EXPECT_FLOAT_EQ(nav.settings().agentMaxClimb, 0.6f);
     EXPECT_FLOAT_EQ(nav.settings().agentMaxSlope, 40.0f);
 }
+
+TEST_F(NavMeshAgentTest, CrowdGrowsToHoldEveryAgent) {
+    nav.setBuildInput(wallScene());
+    const auto at = [](int i) {
+        return Vec3{-18.0f + static_cast<float>(i % 30) * 1.2f, 0.0f,
+                    -18.0f + static_cast<float>(i / 30) * 1.2f};
+    };
+    // Some there when the mesh is built, the rest spawned into a crowd already full.
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 250; ++i) {
+        agents.push_back(&spawn(at(i)));
+    }
+    world.step(kFrame);
+    ASSERT_NE(nav.crowd(), nullptr);
+    agents.front()->setDestination({0, 0, 15});
+    for (int i = 250; i < 380; ++i) {
+        agents.push_back(&spawn(at(i)));
+    }
+    world.step(kFrame);
+    EXPECT_EQ(nav.crowd()->agentCount(), 380);
+    EXPECT_GE(nav.crowd()->capacity(), 380);
+    EXPECT_TRUE(std::all_of(agents.begin(), agents.end(),
+                            [](const NavMeshAgent* a) { return a->placed(); }));
+    EXPECT_TRUE(agents.front()->hasPath()) << "heading on after the crowd grew";
+}
+
+TEST_F(NavMeshAgentTest, FarAgentsSteerCoarselyAndStillArrive) {
+    // Two agents walking head-on past the wall; watched from beside them and from far away.
+    for (const Vec3 viewer : {Vec3{0, 0, -10}, Vec3{0, 0, 500}}) {
+        NavigationSystem own;
+        World w;
+        own.install(w);
+        own.setBuildInput(wallScene());
+        own.setViewer(viewer);
+        std::vector<NavMeshAgent*> pair;
+        for (const float x : {-10.0f, 10.0f}) {
+            GameObject& o = w.createObject("walker");
+            o.transform().setPosition({x, 0, -10});
+            pair.push_back(&o.addComponent<NavMeshAgent>());
+        }
+        w.step(kFrame);
+        pair[0]->setDestination({10, 0, -10});
+        pair[1]->setDestination({-10, 0, -10});
+        for (int f = 0; f < 600 && !(pair[0]->arrived() && pair[1]->arrived()); ++f) {
+            w.step(kFrame);
+        }
+        EXPECT_TRUE(pair[0]->arrived() && pair[1]->arrived()) << "viewer at z " << viewer.z;
+        EXPECT_GT(glm::length(pair[0]->transform().position() - pair[1]->transform().position()),
+                  15.0f);
+    }
+}
