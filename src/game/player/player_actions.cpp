@@ -124,6 +124,7 @@ void PlayerInputControllerC::EatDown() {
         }
         clips->crossFade(EatingAnim);
     }
+    meal_ = chosenFood;
     startCoroutine(eating());
 }
 
@@ -137,7 +138,8 @@ engine::Task PlayerInputControllerC::eating() {
     }
     // The meal heals whatever became of the food.
     healAfterMeal();
-    engine::GameObject* food = chosenFood.get();
+    // The piece the button was pressed for, whatever came in reach since.
+    engine::GameObject* food = meal_.get();
     if (!food) {
         co_return;
     }
@@ -148,8 +150,18 @@ engine::Task PlayerInputControllerC::eating() {
         item->remove();
     }
     world().destroy(*food);
-    chosenFood = {};
-    offerFoodStillInReach(*food);
+    if (chosenFood.get() == food) {
+        chosenFood = {};
+    }
+    meal_ = {};
+    std::erase_if(foodsInReach_, [&](const auto& f) { return f.get() == food; });
+    offerFoodStillInReach(nullptr);
+}
+
+void PlayerInputControllerC::stopEating() {
+    eat = false;
+    // The bar hid the button; food still in reach (not the piece being eaten) keeps it.
+    offerFoodStillInReach(meal_.get());
 }
 
 void PlayerInputControllerC::healAfterMeal() {

@@ -122,7 +122,7 @@ public:
     void lateUpdate() override;
 
     void foodInReach() override { eats = true; }
-    void stopEating() override { eat = false; }
+    void stopEating() override;
 
     // Pushes a "Dragable" body the mover ran into.
     void pushBodies();
@@ -154,12 +154,15 @@ private:
     engine::Task staminaDrain(unsigned sprintNumber);
     void stopSprint();
 
-    void offerFoodStillInReach(const engine::GameObject& eaten);
+    // Offers the food still in reach, but for `skip` (the piece being eaten).
+    void offerFoodStillInReach(const engine::GameObject* skip);
 
     // Counts sprints, so a drain left from an earlier sprint stops instead of doubling up.
     unsigned sprints_ = 0;
     // The food volumes the animal stands in, so a second piece is offered after the first.
     std::vector<engine::Handle<engine::GameObject>> foodsInReach_;
+    // The piece the meal under way eats.
+    engine::Handle<engine::GameObject> meal_;
 };
 
 } // namespace game

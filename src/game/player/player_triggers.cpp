@@ -70,12 +70,16 @@ void PlayerInputControllerC::touched(engine::GameObject& other) {
     }
 }
 
-void PlayerInputControllerC::offerFoodStillInReach(const engine::GameObject& eaten) {
-    std::erase_if(foodsInReach_, [&](const auto& food) { return !food || food.get() == &eaten; });
-    if (foodsInReach_.empty()) {
+void PlayerInputControllerC::offerFoodStillInReach(const engine::GameObject* skip) {
+    std::erase_if(foodsInReach_, [](const auto& food) { return !food || food->destroyed(); });
+    engine::GameObject* offered = nullptr;
+    for (const auto& food : foodsInReach_) {
+        offered = food.get() != skip ? food.get() : offered;
+    }
+    if (!offered) {
         return;
     }
-    chosenFood = foodsInReach_.back();
+    chosenFood = offered->handle();
     require(guiFunc, *this, "guiFunc").showEat();
 }
 
@@ -103,7 +107,7 @@ void PlayerInputControllerC::onTriggerExit(engine::Collider& other) {
         if (foodsInReach_.empty()) {
             require(guiFunc, *this, "guiFunc").hideEat();
         } else {
-            offerFoodStillInReach(left);
+            offerFoodStillInReach(&left);
         }
     }
 }

@@ -229,12 +229,24 @@ TEST_F(Den, OnceFoodHasBeenInReachALaterPressStillHeals) {
 TEST_F(Den, ASecondPieceInReachIsOfferedAfterTheFirst) {
     GameObject& first = thing("Mushroom(Clone)", "Food");
     GameObject& second = thing("Mushroom(Clone)", "Food");
+    const Handle<GameObject> firstKept = first.handle();
+    const Handle<GameObject> secondKept = second.handle();
     touch(first);
     touch(second);
     control.EatDown();
     seconds(2.1f);
     EXPECT_TRUE(eatShown());
     EXPECT_EQ(control.chosenFood.get(), &first);
+    frame();
+    EXPECT_FALSE(secondKept) << "the piece pressed for is the one eaten";
+    EXPECT_TRUE(firstKept);
+    seconds(1.5f);
+    EXPECT_FALSE(control.eat) << "the bar has run out";
+    EXPECT_TRUE(eatShown()) << "and the piece left is still offered";
+    // Eaten too, nothing is left to offer.
+    control.EatDown();
+    seconds(3.0f);
+    EXPECT_FALSE(eatShown());
 }
 
 TEST_F(Den, AJumpIsRefusedWithinItsSevenTenths) {
