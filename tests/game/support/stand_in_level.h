@@ -20,6 +20,7 @@ struct StandInLevel : game::LevelEvents {
     int getQuestID() const override { return quest; }
     bool freeMode() const override { return false; }
     engine::GameObject& activePlayer() const override { return *player.get(); }
+    bool playerDead() const override { return false; }
     void consumed(const std::string&) override {}
     void setCounter(int) override {}
     void hideGUI() override {}
