@@ -75,7 +75,10 @@ private:
         // The arena: living animals of each kind as last seen, and the kinds killed.
         std::map<std::string, int> living;
         std::set<std::string> killed;
+        // Frames of a family quest with the cat in play, and those with its family near it.
+        long long catFrames = 0, familyNearFrames = 0;
     };
+    void watchFamily(Attempt& a);
     void finish();
     void begin(int quest, bool freeRoam);
     void watchArena(Attempt& arena);

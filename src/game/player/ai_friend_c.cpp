@@ -196,6 +196,19 @@ void AIfriendC::catchUp(engine::GameObject& owner) {
     Matepos = false;
 }
 
+bool AIfriendC::wouldCatchUp() const {
+    auto* owner = masterObject();
+    return owner && allowFollowing && Matepos &&
+           straight(transform().position(), owner->transform().position()) > kCatchUpDistance;
+}
+
+bool AIfriendC::masterAboutToJump(const engine::GameObject& owner) const {
+    // A cub that follows the mate waits for the mate's own jump, else it lands where the mate
+    // was and has used its one jump.
+    const auto* leader = owner.getComponent<AIfriendC>();
+    return leader && leader->wouldCatchUp();
+}
+
 void AIfriendC::update() {
     auto* owner = masterObject();
     auto* s = stats();
@@ -229,7 +242,7 @@ void AIfriendC::update() {
         creatures::moveBy(gameObject(), back + engine::Vec3(0.0f, -kGravity * dt * dt, 0.0f), dt);
         return;
     }
-    if (allowFollowing && Matepos &&
+    if (allowFollowing && Matepos && !masterAboutToJump(*owner) &&
         straight(transform().position(), owner->transform().position()) > kCatchUpDistance) {
         catchUp(*owner);
     }

@@ -74,6 +74,8 @@ public:
     float reachOf(const engine::GameObject& target) const;
     // Horizontal radius of an animal's body (its character mover, else its agent), 0 without one.
     static float bodyRadius(const engine::GameObject& animal);
+    // It is following, far from its master, and its one catch-up jump is still to come.
+    bool wouldCatchUp() const;
 
 private:
     engine::Task AttackSeries();
@@ -88,6 +90,7 @@ private:
     void checkAfterSeries();
     void strike();
     void catchUp(engine::GameObject& owner);
+    bool masterAboutToJump(const engine::GameObject& owner) const;
     void standIdle();
     engine::GameObject* masterObject() const;
     StatusC* stats() const { return stats_.get(); }
