@@ -21,9 +21,15 @@ void SpawnPetC::start() {
         return;
     }
     if (auto* old = caster->pet.get()) {
+        // The old companion goes even when its death cannot be reported: never two at once.
+        bool died = false;
         if (auto* s = old->getComponent<StatusC>()) {
-            s->Death();
-        } else {
+            world().guarded([&] {
+                s->Death();
+                died = true;
+            });
+        }
+        if (!died) {
             world().destroy(*old);
         }
     }
