@@ -214,8 +214,9 @@ void AIfriendC::update() {
     auto* s = stats();
     const float dt = world().time().deltaTime;
     if (!owner) {
-        // Nobody to follow or fight for: it waits where it is.
-        if (!toldMissingMaster_) {
+        // Nobody to follow or fight for: it waits where it is. A hidden master (the mate before
+        // it joins) is waited for quietly; one that is gone is said once.
+        if (!toldMissingMaster_ && !master.get()) {
             engine::log(gameObject().name() + ": its master is gone; it stands idle");
             toldMissingMaster_ = true;
         }
