@@ -60,6 +60,16 @@ TEST(FamilyInTheLevel, TheDenButtonMakesTheFamilyStayAndComeAgain) {
     EXPECT_EQ(level.text("canvas/SleepButton/LeaveCallButton"), "Leave");
 }
 
+TEST(FamilyInTheLevel, AQuestIsWonEvenWhenTheCubFellInTheFight) {
+    Level level({{"Tutorial", 1}, {"Quest", 13}});
+    level.seconds(1.0);
+    level.world().destroy(level.at("Cub1"));
+    level.frame();
+    level.qm().questSuccessfull();
+    level.seconds(9.0);
+    EXPECT_TRUE(level.visible("panels/successBox"));
+}
+
 TEST(FamilyInTheLevel, TheShadowLeopardsRoarCallsAWolfThatFightsForIt) {
     Level level({{"Tutorial", 1}, {"Quest", 13}});
     level.seconds(1.0);
