@@ -36,6 +36,8 @@ constexpr float kCatchUpDistance = 40.0f;
 const engine::Vec3 kCatchUpOffset{7.2f, 1.0f, 0.0f};
 // Kept between two bodies that stop against each other.
 constexpr float kTouchGap = 0.05f;
+// Slower than this, in units a second, the master counts as standing.
+constexpr float kStandingSpeed = 0.5f;
 
 float straight(const engine::Vec3& a, const engine::Vec3& b) {
     return glm::length(b - a);
@@ -252,6 +254,11 @@ void AIfriendC::update() {
         standIdle();
         return;
     }
+    const engine::Vec3 masterAt = owner->transform().position();
+    masterMoving_ = dt > 0.0f && owner == lastMaster_ &&
+                    creatures::flatDistance(lastMasterAt_, masterAt) > kStandingSpeed * dt;
+    lastMaster_ = owner;
+    lastMasterAt_ = masterAt;
     actOnState(*owner, dt);
 }
 
@@ -324,12 +331,14 @@ void AIfriendC::actOnState(engine::GameObject& owner, float dt) {
         }
         break;
     case AIStatef::FollowMaster:
-        if (straight(here, home) <= kNearMaster) {
+        // Beside a master on the move it keeps pace rather than stopping and starting every
+        // frame at the edge of the distance; it settles once the master stands.
+        if (straight(here, home) <= kNearMaster && !masterMoving_) {
             followState = AIStatef::Idle;
             runOff();
             idling_ = true;
         } else {
-            runToward(owner, kNearMaster, dt);
+            runToward(owner, kNearMaster - kTouchGap, dt);
         }
         break;
     }

@@ -97,6 +97,10 @@ private:
 
     engine::Handle<StatusC> stats_;
     bool idling_ = false;
+    // The master as last seen, to tell a walking master from one that stands.
+    const engine::GameObject* lastMaster_ = nullptr;
+    engine::Vec3 lastMasterAt_{0.0f};
+    bool masterMoving_ = false;
     bool toldMissingMaster_ = false;
 };
 

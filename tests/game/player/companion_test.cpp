@@ -232,6 +232,23 @@ TEST_F(Companion, JumpsToAFarMasterOnlyOnce) {
     EXPECT_LT(mate.transform().position().z, 50.0f);
 }
 
+TEST_F(Companion, KeepsPaceWithAWalkingMasterAndSettlesWhenItStands) {
+    ai->speed = 8.5f;
+    int changes = 0;
+    State last = ai->followState;
+    for (int i = 0; i < 150; ++i) {
+        cat.transform().setPosition(cat.transform().position() + Vec3(0, 0, 6.0f * dt));
+        frame();
+        changes += ai->followState != last;
+        last = ai->followState;
+    }
+    EXPECT_LE(changes, 2) << "no stop and go at the edge of the distance";
+    EXPECT_EQ(ai->followState, State::FollowMaster);
+    EXPECT_LT(glm::length(cat.transform().position() - mate.transform().position()), 5.5f);
+    frames(10);
+    EXPECT_EQ(ai->followState, State::Idle);
+}
+
 TEST_F(Companion, StopsAtItsReachAndNeverInsideTheAnimalItRunsAt) {
     struct Row {
         float approach;
