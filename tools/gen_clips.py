@@ -230,6 +230,24 @@ def jump(dims):
     ])
 
 
+def dodge(dims, way):
+    """A quick roll out of harm's way: crouch, tumble toward `way`, land and stand."""
+    L, crouch = dims["length"], -0.25 * dims["leg"]
+    lean = {"Left": ((0, 0, 70), (-0.35 * L, 0.05, 0)), "Right": ((0, 0, -70), (0.35 * L, 0.05, 0)),
+            "Forward": ((-40, 0, 0), (0, 0.08, 0.4 * L)), "Back": ((35, 0, 0), (0, 0.05, -0.35 * L))}
+    tuck = {"fl_up": (-50, 0, 0), "fr_up": (-50, 0, 0), "fl_lo": (80, 0, 0), "fr_lo": (80, 0, 0),
+            "bl_up": (-40, 0, 0), "br_up": (-40, 0, 0), "bl_lo": (75, 0, 0), "br_lo": (75, 0, 0),
+            "neck": (25, 0, 0), "tail_0": (20, 0, 0)}
+    rest = {p: (0, 0, 0) for p in tuck}
+    return posed(0.5, "Once", [
+        (0.0, {"body": ((0, 0, 0), (0, 0, 0)), **rest}),
+        (0.1, {"body": ((5, 0, 0), (0, crouch, 0)), **tuck}),
+        (0.25, {"body": lean[way], **tuck}),
+        (0.4, {"body": ((0, 0, 0), (0, crouch * 0.5, 0)), **rest}),
+        (0.5, {"body": ((0, 0, 0), (0, 0, 0)), **rest}),
+    ])
+
+
 def back_to_rest(frames, length):
     parts = {p for _, f in frames for p in f}
     end = {p: ((0, 0, 0), (0, 0, 0)) if p == "body" else (0, 0, 0) for p in parts}
@@ -384,6 +402,9 @@ def quadruped_set(name, kind, walk, run, attacks):
              "Jump": jump(dims)}
     for i, style in enumerate(attacks):
         clips["Attack" if i == 0 else f"Attack{i + 1}"] = attack(style, dims)
+    if name == "big_cat":
+        for way in ("Forward", "Left", "Right", "Back"):
+            clips["Dodge" + way] = dodge(dims, way)
     return {"models": [kind], "clips": {k: v.json() for k, v in sorted(clips.items())}}
 
 

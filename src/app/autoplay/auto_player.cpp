@@ -38,6 +38,7 @@ void AutoPlayer::reset() {
     watchedFrames_ = 0;
     paceSince_ = -1.0;
     runToggled_ = false;
+    sleepAsked_ = false;
     lastRoar_ = -1e9;
     doing_ = "starting";
 }
@@ -90,7 +91,7 @@ bool AutoPlayer::handleButtons(engine::Input& input, const ScreenReader& screen)
     // The buttons that move a player on: panels' OK and NEXT, tutorial pages, resume; food
     // when the eat button offers it, and the den's sleep when the quest asks for the den.
     auto button = screen.button({"OK", "NEXT", "Play", "Resume", "Continue", "EAT"});
-    if (!button && asksForTheDen(screen)) {
+    if (!button && (sleepAsked_ || asksForTheDen(screen))) {
         button = screen.button({"SLEEP"});
     }
     if (!button || !button->interactable) {
@@ -160,6 +161,24 @@ std::optional<AutoPlayer::Target> AutoPlayer::chooseTarget(const ScreenReader& s
             }
         }
     }
+    // Quests that lead by the arrow show no objectives: go for the marked places a person sees,
+    // a trigger point, meat close by on a trail, then the marker at the end.
+    if (screen.objectives().empty()) {
+        constexpr float kTrailReach = 35.0f;
+        if (const auto points = seen.placesTagged("Trigger"); !points.empty()) {
+            return Target{points.front(), false, 0.5f};
+        }
+        if (const auto food = seen.placesTagged("Food");
+            !food.empty() && flatDistance(food.front(), seen.playerPosition()) < kTrailReach) {
+            return Target{food.front(), false, 0.5f};
+        }
+        if (const auto marker = seen.placesTagged("Destination"); !marker.empty()) {
+            return Target{marker.front(), false, 0.5f};
+        }
+        if (const auto* den = seen.landmark("HomeCollider"); den && sleepAsked_) {
+            return Target{den->transform().position(), false, 0.8f};
+        }
+    }
     // Free roam, or nothing of the asked kind in sight: the nearest animal is game.
     if (const SeenAnimal* any = seen.nearestAny()) {
         return Target{any->position, true, 1.6f};
@@ -209,6 +228,8 @@ void AutoPlayer::play(engine::Input& input) {
         return;
     }
     const ScreenReader screen(*ui);
+    // What the statement box asked for stays asked once the box is closed.
+    sleepAsked_ = sleepAsked_ || screen.showsText("sleep with your family");
     if (handleButtons(input, screen)) {
         hold(input, {});
         return;

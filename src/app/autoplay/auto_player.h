@@ -63,6 +63,8 @@ private:
     float paceFrom_ = 0.0f;
     double paceSince_ = -1.0;
     bool runToggled_ = false;
+    // The quest's statement asked for a night at the den.
+    bool sleepAsked_ = false;
     double lastRoar_ = -1e9;
 };
 

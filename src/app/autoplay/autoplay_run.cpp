@@ -27,6 +27,7 @@ constexpr int kArenaRound = -1; // reported as quest -1
 constexpr std::size_t kEvidenceLines = 200;
 // After the success box, the next quest must be under way within this much game time.
 constexpr double kNextQuestSeconds = 60.0;
+constexpr const char* kStory = "CutScene";
 
 namespace keys = game::keys;
 
@@ -98,6 +99,9 @@ void AutoplayRun::sceneLoaded(engine::World& /*world*/) {
     }
     if (runtime_.scenes().activeScene() != kLevel) {
         player_.reset();
+        if (endIfTheStoryOpened()) {
+            return;
+        }
         if (!options_.playOutsideLevels) {
             engine::log("autoplay: no quest to play in '" + runtime_.scenes().activeScene() + "'");
             finish();
@@ -118,6 +122,24 @@ void AutoplayRun::sceneLoaded(engine::World& /*world*/) {
         return;
     }
     begin(quest, quest == kFreeRoamQuest);
+}
+
+bool AutoplayRun::endIfTheStoryOpened() {
+    // A trigger point that opens the story moves the career on without a success box; the
+    // story then leads to the next quest, which a tester starts afresh.
+    if (!attempt_ || attempt_->freeRoam || storedQuest() <= attempt_->quest ||
+        store_.getString(keys::Scene) != kStory) {
+        return false;
+    }
+    const int next = storedQuest();
+    engine::log("autoplay: quest " + std::to_string(attempt_->quest) + " done, the story opens");
+    end(Outcome::Success, {});
+    if (wanted(next)) {
+        pendingStart_ = next;
+    } else {
+        finish();
+    }
+    return true;
 }
 
 void AutoplayRun::begin(int quest, bool freeRoam) {
@@ -291,6 +313,9 @@ void AutoplayRun::afterFrame() {
         if (a.freeRoam) {
             end(Outcome::Failure, "free roam claimed to be complete");
         }
+        return;
+    }
+    if (endIfTheStoryOpened()) {
         return;
     }
     if (screen.showsElement("gameOverPanel")) {

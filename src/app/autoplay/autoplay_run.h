@@ -83,6 +83,8 @@ private:
     void begin(int quest, bool freeRoam);
     void watchArena(Attempt& arena);
     void end(Outcome outcome, std::string why);
+    // True when the attempt ended because the quest opened the story scene.
+    bool endIfTheStoryOpened();
     void startQuestAfresh(int quest);
     void startFreeRoam();
     int storedQuest() const;

@@ -39,6 +39,7 @@ InputMap InputMap::defaults() {
         {.name = "Fire3", .keys = {"E", "Q"}, .buttons = {B::North}},
         // The run toggle, for players without the on-screen button under a finger.
         {.name = "Run", .keys = {"R"}, .buttons = {B::RightShoulder}},
+        {.name = "Dodge", .keys = {"C"}, .buttons = {B::LeftTrigger}},
         {.name = "Submit", .keys = {"Return", "Keypad Enter"}, .buttons = {B::South}},
         {.name = "Cancel", .keys = {"Escape"}, .buttons = {B::East}},
         {.name = "Pause", .keys = {"Escape", "P"}, .buttons = {B::Start}},

@@ -96,6 +96,7 @@ void PlayerInputControllerC::findLevelObjects() {
     auto* level = findImplementation<LevelEvents>(world(), true);
     questM = level ? level->handle<LevelEvents>() : engine::Handle<LevelEvents>();
     aifriend = findOne<AIfriendC>(world());
+    daynight = interfaceHandle(findImplementation<NightSwitch>(world(), true));
 }
 
 void PlayerInputControllerC::Walk() {
@@ -278,6 +279,7 @@ void PlayerInputControllerC::update() {
     if (!eat && jumpRequested() && !alwJump) {
         startJump();
     }
+    startDodgeIfAsked();
     if (tutorial1 && storedTutorial(*this) == 0) {
         if (!alwJump) {
             startJump();
@@ -329,6 +331,8 @@ PROWL_COMPONENT(PlayerInputControllerC) {
         .field("useStamina", &P::useStamina)
         .field("EatingAnim", &P::EatingAnim)
         .names("clip")
+        .field("SleepingAnim", &P::SleepingAnim)
+        .names("clip")
         .field("maxStamina", &P::maxStamina)
         .field("stamina", &P::stamina)
         .field("staminaGauge", &P::staminaGauge)
@@ -343,7 +347,11 @@ PROWL_COMPONENT(PlayerInputControllerC) {
         .op("JoystickAxisZero", &P::JoystickAxisZero)
         .op("RunWalkToggle", &P::RunWalkToggle)
         .op("TutorialJump", &P::TutorialJump)
-        .op("StaminaRecovery", &P::StaminaRecovery);
+        .op("StaminaRecovery", &P::StaminaRecovery)
+        .op("EatDown", &P::EatDown)
+        .op("Sleep", &P::Sleep)
+        .op("SecondCubNight", &P::SecondCubNight)
+        .op("StopAnimOnSuccess", &P::StopAnimOnSuccess);
 }
 
 } // namespace game

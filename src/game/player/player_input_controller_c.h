@@ -8,11 +8,14 @@
 #include "engine/core/math.h"
 #include "game/hud/player_controls.h"
 #include "game/state/class_wide.h"
+#include "game/state/night_switch.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class CharacterMover;
+class Collider;
 class Image;
 class VirtualJoystick;
 } // namespace engine
@@ -21,15 +24,15 @@ namespace game {
 
 class AIfriendC;
 class CharacterMotorC;
-class DayNight;
 class GUIFunctions;
 class LevelEvents;
 class RespawnMonsterC;
 class Tutorials;
 
 // The player animal's movement controller: walk or run speeds for the joystick, jumps, the
-// sprint and its stamina. Switched off, the animal takes no input. The HUD's run button and eat
-// bar see it as the player's controls.
+// sprint and its stamina, the dodge roll, eating, sleeping at the den and what the animal walks
+// into. Switched off, the animal takes no input. The HUD's run button and eat bar see it as the
+// player's controls.
 class PlayerInputControllerC : public engine::Component, public PlayerControls {
 public:
     struct DodgeSetting {
@@ -70,6 +73,8 @@ public:
     engine::Handle<AIfriendC> aifriend;
     engine::Handle<engine::VirtualJoystick> stick;
     std::string EatingAnim = "Enter Anim Name";
+    // The clip the animal lies in through the night at the den.
+    std::string SleepingAnim = "Sleep";
     float maxStamina = 1.0f;
     float stamina = 1.0f;
     float lastTime = 0.0f;
@@ -77,7 +82,7 @@ public:
     engine::Vec3 dir{0.0f, 0.0f, 1.0f};
     engine::Handle<GUIFunctions> guiFunc;
     engine::Handle<RespawnMonsterC> respawnScript;
-    engine::Handle<DayNight> daynight;
+    engine::Handle<NightSwitch> daynight;
     bool tutorial = true;
     int tutorialprogress = 0;
     bool useStateMachine = true;
@@ -104,6 +109,18 @@ public:
     void TutorialJump() { tutorial1 = true; }
     void StaminaRecovery();
 
+    // The eat button: the meal starts when food has been in reach.
+    void EatDown();
+    // The den's sleep button (after the level interface is hidden).
+    void Sleep();
+    // The night that brings the second cub; for scene wiring, the den's button starts Sleep.
+    void SecondCubNight();
+    void StopAnimOnSuccess();
+
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
+    void lateUpdate() override;
+
     void foodInReach() override { eats = true; }
     void stopEating() override { eat = false; }
 
@@ -119,11 +136,30 @@ private:
     void recoverWhileResting(float dt);
     float forwardInput() const;
     engine::Task jumping();
+    engine::Task dodgeRoll(std::string anim);
+    void startDodgeIfAsked();
+    const std::string& dodgeClip() const;
+    engine::Task eating();
+    void healAfterMeal();
+    engine::Task plainSleep();
+    engine::Task firstCubNight();
+    engine::Task secondCubNight();
+    NightSwitch& nightSwitch();
+    void nightFalls();
+    void morningComes();
+    void takeControl(bool motorControls);
+    engine::Task waterWarning();
+    void touched(engine::GameObject& other);
+    void eatOnContact(engine::GameObject& meat);
     engine::Task staminaDrain(unsigned sprintNumber);
     void stopSprint();
 
+    void offerFoodStillInReach(const engine::GameObject& eaten);
+
     // Counts sprints, so a drain left from an earlier sprint stops instead of doubling up.
     unsigned sprints_ = 0;
+    // The food volumes the animal stands in, so a second piece is offered after the first.
+    std::vector<engine::Handle<engine::GameObject>> foodsInReach_;
 };
 
 } // namespace game

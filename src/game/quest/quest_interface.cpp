@@ -5,6 +5,8 @@
 #include "game/frontend/gameplay.h"
 #include "game/player/ai_friend_c.h"
 #include "game/player/dogsactive.h"
+#include "game/quest/collection_quest.h"
+#include "game/quest/points_and_destinations.h"
 #include "game/quest/quest_manager.h"
 #include "game/state/require.h"
 
@@ -85,6 +87,14 @@ void QuestManager::enableChild2() {
     auto& cub = require(childHorse2, *this, "childHorse2");
     cub.setActive(true);
     requireComponent<AIfriendC>(cub, *this, "childHorse2").allowFollowing = true;
+}
+
+void QuestManager::mealOnTrail(engine::GameObject& meat) {
+    requireComponent<CollectionQuest>(gameObject(), *this, "QuestManager").gotOne(&meat);
+}
+
+void QuestManager::triggerPointTouched() {
+    requireComponent<PointsAndDestinations>(gameObject(), *this, "QuestManager").Action();
 }
 
 void QuestManager::startFuriousAttack() {

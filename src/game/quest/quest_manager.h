@@ -105,13 +105,16 @@ public:
     void canvashide();
     void canvasshow();
     void ButtonClickSound() override;
-    void enableChild1();
-    void enableChild2();
+    void enableChild1() override;
+    void enableChild2() override;
     void startFuriousAttack();
 
     // Objectives.
     void targetKilled(const std::string& targetName) override;
-    void consumed(const std::string& targetName);
+    void consumed(const std::string& targetName) override;
+    void setCounter(int value) override { counter = value; }
+    void mealOnTrail(engine::GameObject& meat) override;
+    void triggerPointTouched() override;
     void reached(const std::string& targetName);
     void showTargets();
     void setArrowDirection(engine::Transform& goal);
@@ -128,7 +131,7 @@ public:
     // Outcomes.
     void questSuccessfull();
     void LevelThreeSuccess();
-    void SleepLevelSuccess();
+    void SleepLevelSuccess() override;
     void GameOver() override;
     void SkipLevel();
     void NOSkip();

@@ -25,6 +25,22 @@ public:
     virtual bool freeMode() const = 0;
     // The animal the player has selected.
     virtual engine::GameObject& activePlayer() const = 0;
+
+    // A meal counted against the objective of that name ("Meat").
+    virtual void consumed(const std::string& targetName) = 0;
+    // The objective tally of this frame; a reached destination writes 1 into it.
+    virtual void setCounter(int value) = 0;
+    // The level interface, hidden around a sequence and brought back after it.
+    virtual void hideGUI() = 0;
+    virtual void showGUI() = 0;
+    // The family's night: the doubles take over, or the second cub joins.
+    virtual void enableChild1() = 0;
+    virtual void enableChild2() = 0;
+    // The family's scripted morning ends the level.
+    virtual void SleepLevelSuccess() = 0;
+    // Meat taken on quest 8's trail, and a touched trigger point.
+    virtual void mealOnTrail(engine::GameObject& meat) = 0;
+    virtual void triggerPointTouched() = 0;
 };
 
 } // namespace game

@@ -47,17 +47,17 @@ TEST(FamilyInTheLevel, TheDenButtonMakesTheFamilyStayAndComeAgain) {
     level.seconds(1.0);
     auto& mate = *level.at("Mate").getComponent<AIfriendC>();
     auto& cub = *level.at("Cub1").getComponent<AIfriendC>();
-    auto& button = *level.at("canvas/SleepButton/LeaveCallButton").getComponent<engine::Button>();
+    auto& button = *level.at("canvas/HomePopUp/LeaveCallButton").getComponent<engine::Button>();
     ASSERT_EQ(button.onClick.size(), 1u);
     // The pop-up the den shows.
-    level.at("canvas/SleepButton").setActive(true);
-    EXPECT_EQ(level.text("canvas/SleepButton/LeaveCallButton"), "Leave");
+    level.at("canvas/HomePopUp").setActive(true);
+    EXPECT_EQ(level.text("canvas/HomePopUp/LeaveCallButton"), "Leave");
     button.click();
     EXPECT_FALSE(mate.allowFollowing || cub.allowFollowing);
-    EXPECT_EQ(level.text("canvas/SleepButton/LeaveCallButton"), "Call");
+    EXPECT_EQ(level.text("canvas/HomePopUp/LeaveCallButton"), "Call");
     button.click();
     EXPECT_TRUE(mate.allowFollowing && cub.allowFollowing);
-    EXPECT_EQ(level.text("canvas/SleepButton/LeaveCallButton"), "Leave");
+    EXPECT_EQ(level.text("canvas/HomePopUp/LeaveCallButton"), "Leave");
 }
 
 TEST(FamilyInTheLevel, AQuestIsWonEvenWhenTheCubFellInTheFight) {
