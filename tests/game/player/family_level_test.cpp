@@ -4,6 +4,7 @@
 #include "game/combat/bullet_status_c.h"
 #include "game/player/ai_friend_c.h"
 #include "game/player/attack_trigger_c.h"
+#include "game/player/home_pop_up.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -93,6 +94,23 @@ TEST(FamilyInTheLevel, TheShadowLeopardsRoarCallsAWolfThatFightsForIt) {
         }
     }
     EXPECT_EQ(wolves, 1) << "the second call replaces the first wolf";
+}
+
+} // namespace
+
+namespace {
+
+TEST(FamilyInTheLevel, OnTheCubsNightTheFamilyLiesDownBesideTheSleepingCat) {
+    Level level({{"Tutorial", 1}, {"Quest", 15}});
+    level.seconds(8.0);
+    auto& cat = level.at("SnowLeopard");
+    auto& mate = level.at("Mate");
+    ASSERT_TRUE(mate.activeInHierarchy());
+    level.world().findObjectOfType<game::HomePopUp>()->SleepWakeUp();
+    level.seconds(1.0);
+    EXPECT_FALSE(mate.getComponent<AIfriendC>()->allowFollowing);
+    EXPECT_LT(apart(mate, cat), 2.5f);
+    EXPECT_LT(apart(level.at("Cub1"), cat), 2.5f);
 }
 
 } // namespace
