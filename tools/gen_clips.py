@@ -371,6 +371,10 @@ KINDS = {
     "big_cat": ("snow_leopard", walk_params(1.1, swing=24, knee=40, nod=5, tail=14),
                 run_params(0.5, ROTARY, swing=45, knee=65, pitch=9, tail=18, lift=-10),
                 ["swipe", "bite", "pounce"]),
+    # Cubs: the leopard's model with a quicker, bouncier step and a playful pounce first.
+    "cub": ("snow_leopard", walk_params(0.8, swing=26, knee=42, bob=0.03, nod=7, tail=20),
+            run_params(0.38, ROTARY, swing=50, knee=70, bob=0.07, pitch=12, tail=24, lift=5),
+            ["pounce", "swipe"]),
     "deer": ("deer", walk_params(1.0, swing=20, knee=45, nod=6),
              run_params(0.55, TRANSVERSE, swing=42, knee=70, bob=0.05, pitch=10, lift=-20),
              ["butt"]),

@@ -1,5 +1,6 @@
 #include "app/autoplay/autoplay_run.h"
 
+#include "app/autoplay/flat_geometry.h"
 #include "app/autoplay/screen_reader.h"
 #include "app/autoplay/world_reader.h"
 #include "engine/content/scene_manager.h"
@@ -36,6 +37,14 @@ namespace keys = game::keys;
 bool isPrey(const std::string& kind) {
     return kind == "Deer" || kind == "Ibex" || kind == "Boar" || kind == "Rabbit";
 }
+
+// The hunting quests the family comes along on. Near: every companion within this of the cat,
+// for at least this share of the quest.
+bool familyQuest(int quest) {
+    return quest >= 13 && quest <= 17 && quest != 15;
+}
+constexpr float kFamilyReach = 30.0f;
+constexpr double kFamilyShare = 0.6;
 
 } // namespace
 
@@ -203,10 +212,20 @@ void AutoplayRun::end(Outcome outcome, std::string why) {
             .count();
     r.recoveries = player_.recoveries();
     r.errorLines = errorLinesSince(attempt_->logStart);
+    if (familyQuest(r.quest) && !attempt_->freeRoam) {
+        const auto& a = *attempt_;
+        r.familyNear = a.catFrames > 0 ? static_cast<double>(a.familyNearFrames) /
+                                             static_cast<double>(a.catFrames)
+                                       : 0.0;
+        if (outcome == Outcome::Success && r.familyNear < kFamilyShare) {
+            r.outcome = Outcome::Failure; // the game still goes on as after a success
+            r.why = "the family did not follow the cat";
+        }
+    }
     if (outcome == Outcome::Played && r.errorLines > 0) {
         r.why += r.why.empty() ? "error lines in the log" : ", error lines in the log";
     }
-    if (outcome != Outcome::Success && !(outcome == Outcome::Played && r.errorLines == 0)) {
+    if (r.outcome != Outcome::Success && !(r.outcome == Outcome::Played && r.errorLines == 0)) {
         leaveEvidence(r);
     }
     const int quest = attempt_->quest;
@@ -345,6 +364,9 @@ void AutoplayRun::afterFrame() {
         }
         return;
     }
+    if (familyQuest(a.quest) && !a.freeRoam) {
+        watchFamily(a);
+    }
     std::vector<int> counts;
     for (const auto& o : screen.objectives()) {
         counts.push_back(o.remaining);
@@ -367,6 +389,21 @@ void AutoplayRun::afterFrame() {
         end(Outcome::Stuck, "not done within " +
                                 std::to_string(static_cast<int>(options_.questSeconds)) +
                                 " s while " + player_.doing());
+    }
+}
+
+void AutoplayRun::watchFamily(Attempt& a) {
+    const WorldReader seen(runtime_.world());
+    if (!seen.player()) {
+        return; // a cutscene or the statement: the cat is not in play
+    }
+    ++a.catFrames;
+    const auto family = seen.companions();
+    const bool near = !family.empty() && std::all_of(family.begin(), family.end(), [&](auto& at) {
+        return flatDistance(at, seen.playerPosition()) <= kFamilyReach;
+    });
+    if (near) {
+        ++a.familyNearFrames;
     }
 }
 

@@ -81,7 +81,10 @@ private:
         // The arena: living animals of each kind as last seen, and the kinds killed.
         std::map<std::string, int> living;
         std::set<std::string> killed;
+        // Frames of a family quest with the cat in play, and those with its family near it.
+        long long catFrames = 0, familyNearFrames = 0;
     };
+    void watchFamily(Attempt& a);
     void finish();
     // With PROWL_AUTOPLAY_SNAPSHOTS=<folder>, a screenshot of the play every few game seconds.
     void snapshotIfAsked(Attempt& a, double now);

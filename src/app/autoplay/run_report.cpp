@@ -62,6 +62,9 @@ std::string RunReport::line(const QuestResult& r) {
     if (r.errorLines > 0) {
         out += ", " + std::to_string(r.errorLines) + " error line(s)";
     }
+    if (r.familyNear >= 0.0) {
+        out += ", family near " + std::to_string(static_cast<int>(r.familyNear * 100.0)) + "%";
+    }
     return out;
 }
 
@@ -89,6 +92,9 @@ bool RunReport::write(double totalWallSeconds) const {
                             {"errorLines", r.errorLines}};
         if (!r.why.empty()) {
             q["why"] = r.why;
+        }
+        if (r.familyNear >= 0.0) {
+            q["familyNear"] = r.familyNear;
         }
         if (!r.screenshot.empty()) {
             q["screenshot"] = r.screenshot;

@@ -19,6 +19,9 @@ struct QuestResult {
     double wallSeconds = 0.0;
     int recoveries = 0; // times the cat had to get itself unstuck
     int errorLines = 0;
+    // In a quest the family plays in: the share of its frames with the whole family near the
+    // cat; below 0 in other quests.
+    double familyNear = -1.0;
     std::string screenshot, logFile; // left beside the report for a quest that did not succeed
 };
 

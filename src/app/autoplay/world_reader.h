@@ -34,6 +34,8 @@ public:
     // The nearest living animal whose kind matches (folded names), or nullptr.
     const SeenAnimal* nearest(std::string_view foldedKind) const;
     const SeenAnimal* nearestAny() const;
+    // Where the shown companions (the family, a summoned animal) are.
+    std::vector<engine::Vec3> companions() const { return placesTagged("Ally"); }
     // Shown objects with this tag ("Destination", "Food", "Trigger"), nearest first.
     std::vector<engine::Vec3> placesTagged(std::string_view tag) const;
     // A shown object by name: the den and other landmarks.

@@ -27,8 +27,10 @@ int nextQuest(int q) {
 
 void QuestManager::questSuccessfull() {
     questmain = true;
-    auto& child = require(LeopardChild, *this, "LeopardChild");
-    requireComponent<engine::Animation>(child, *this, "LeopardChild").crossFade("Idle");
+    // The cub may have fallen in the fight; the quest is won all the same.
+    if (auto* child = LeopardChild.get()) {
+        requireComponent<engine::Animation>(*child, *this, "LeopardChild").crossFade("Idle");
+    }
     auto& leopard = require(Leopard, *this, "Leopard");
     requireComponent<PlayerInputControllerC>(leopard, *this, "Leopard").setEnabled(false);
     requireComponent<dogsactive>(gameObject(), *this, "QuestManager").disableComponents();

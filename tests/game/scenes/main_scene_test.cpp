@@ -71,7 +71,8 @@ TEST_F(MainScene, TheLeopardsDifferOnlyInNamePlaceAndShownFlag) {
          {"    characterId = 1"}},
         {"ShadowLeopard",
          "<leopard> tag=Player layer=0 hidden at -0.600000024 4 -76.3000031 ",
-         {"    characterId = 2"}},
+         // Its roar calls a wolf to fight beside it.
+         {"    characterId = 2", "    skillTemplates = [\"SummonWolf\"]"}},
     };
     for (const auto& other : others) {
         SCOPED_TRACE(other.name);
