@@ -73,8 +73,11 @@ TEST_F(FollowCamera, ABlockingWallPullsTheCameraIn) {
     const Vec3 pivot(0, 1, 0);
     const Vec3 back = -camObject.transform().forward();
     const float free = cam.AdjustLineOfSight(pivot, back);
-    EXPECT_NEAR(free, 2.0f / std::cos(glm::radians(20.0f)), 0.02f);
-    EXPECT_NEAR(glm::distance(camObject.transform().position(), pivot), free, 1e-3f);
+    // The sight line is as thick as the clearance, so its lower edge meets the wall first.
+    EXPECT_NEAR(free, 2.0f / std::cos(glm::radians(20.0f)), 0.12f);
+    EXPECT_LE(free, 2.0f / std::cos(glm::radians(20.0f)) + 1e-3f);
+    EXPECT_NEAR(glm::distance(camObject.transform().position(), pivot), free - cam.clearance,
+                1e-3f);
     // Straight back along the ground the wall is 2 away.
     EXPECT_NEAR(cam.AdjustLineOfSight(pivot, {0, 0, -1}), 2.0f, 1e-3f);
     // The empty mask sees through everything.
