@@ -96,11 +96,11 @@ TEST_F(MainScene, TheLeopardsDifferOnlyInNamePlaceAndShownFlag) {
             components.push_back(snow[i].substr(2));
         }
     }
-    EXPECT_EQ(
-        components,
-        (Facts{"CharacterMover", "StatusC", "CharacterMotorC", "PlayerInputControllerC",
-               "PlayerAnimationC", "StickSteering", "AudioSource", "GroundSnap", "FuriousAttack",
-               "InventoryC", "QuestStatC", "SkillWindowC", "ShowEnemyHealthC", "AttackTriggerC"}));
+    EXPECT_EQ(components,
+              (Facts{"CharacterMover", "StatusC", "CharacterMotorC", "PlayerInputControllerC",
+                     "PlayerAnimationC", "StickSteering", "BodyClearance", "AudioSource",
+                     "GroundSnap", "FuriousAttack", "InventoryC", "QuestStatC", "SkillWindowC",
+                     "ShowEnemyHealthC", "AttackTriggerC"}));
 }
 
 TEST_F(MainScene, FollowCamerasEachFollowTheirLeopard) {
