@@ -101,6 +101,8 @@ Runtime::Runtime(const RuntimeOptions& options)
     audio_->attach(world_);
     render_ = std::make_unique<RenderSystem>(renderer_.get(), window_.get());
     render_->attach(world_);
+    // F12 shots go where the user keeps pictures, never into whatever folder we started in.
+    render_->setScreenshotFolder(screenshotFolder().string());
     if (!window_) {
         render_->setScreenSize({options_.width, options_.height});
     }
