@@ -1,13 +1,17 @@
-// The follow camera in the shipped scenes: driven through the forest, round the truck and into a
-// fight, it never ends inside a solid, and the animals the crowd steers never enter the cat.
+// Bodies in the shipped scenes: the follow camera, driven through the forest, round the truck and
+// into a fight, never ends inside a solid; the cat cannot walk through a trunk or a boulder; the
+// animals the crowd steers never enter the cat.
 #include "engine/content/scene_manager.h"
+#include "engine/input/input.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/runtime/prop_scatter.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/terrain.h"
 #include "engine/settings/memory_settings_store.h"
+#include "game/hud/gui_functions.h"
 #include "game/player/cfpp_rotate.h"
 
 #include <cmath>
@@ -83,6 +87,47 @@ TEST(FollowCameraInTheValley, NeverInsideATreeARockTheTruckTheGroundOrTheCat) {
         ++checked;
     }
     EXPECT_GT(checked, 700);
+}
+
+TEST(BodiesInTheValley, TheCatRunsIntoATrunkOrABoulderAndStopsAtIt) {
+    struct Case {
+        const char* scatter;
+        float radius; // the scatter's collider radius at scale 1
+    };
+    for (const Case c : {Case{"Forest", 0.3f}, Case{"Rocks", 0.45f}}) {
+        SCOPED_TRACE(c.scatter);
+        Level level("MainScene");
+        ASSERT_TRUE(level.loaded);
+        GameObject* cat = level.world().find("SnowLeopard");
+        auto* terrain = level.world().findObjectOfType<Terrain>();
+        ASSERT_TRUE(cat && terrain);
+        auto* rig = cat->getComponentInChildren<game::CFPPRotate>(true);
+        const float catRadius = cat->getComponent<CharacterMover>()->radius();
+        // Past the level's start (it places the cat) and its opening statement.
+        for (int i = 0; i < 30; ++i) {
+            level.runtime->frame(kFrame);
+        }
+        level.world().find("GameManager")->getComponent<game::GUIFunctions>()->hideInfoBox();
+        auto* scatter = level.world().find(c.scatter)->getComponent<PropScatter>();
+        ASSERT_TRUE(scatter && !scatter->instances().empty());
+        const ScatterInstance& prop = scatter->instances()[scatter->instances().size() / 3];
+        Vec3 start = prop.position + Vec3(0.0f, 0.0f, -3.0f);
+        start.y = terrain->heightAt(start.x, start.z) + 0.1f;
+        cat->transform().setPosition(start);
+        rig->setHeading(0.0f); // looking north, at the prop
+        level.runtime->frame(kFrame);
+        float closest = 1e9f;
+        level.runtime->setInputFeed([](Input& input) { input.pressKey("W"); });
+        for (int i = 0; i < 90; ++i) {
+            level.runtime->frame(kFrame);
+            Vec3 d = cat->transform().position() - prop.position;
+            d.y = 0.0f;
+            closest = std::min(closest, glm::length(d));
+        }
+        // Stopped by the body (a boulder's sphere meets the cat's capsule below its middle).
+        EXPECT_GT(closest, 0.7f * (catRadius + c.radius * prop.scale));
+        EXPECT_LT(closest, 2.0f) << "the cat got to it";
+    }
 }
 
 TEST(FollowCameraInTheArena, AFightKeepsBothOnScreenAndTheWolfOutOfTheCat) {
