@@ -160,9 +160,16 @@ void VehicleCamera::follow(engine::GameObject& followed, float dt) {
     const float blendRate = std::clamp(3.0f * dt, 0.0f, 1.0f);
     fightBlend_ += ((foe ? 1.0f : 0.0f) - fightBlend_) * blendRate;
     if (fightBlend_ > 0.001f) {
-        const engine::Vec3 gap = flat(framedFoe_ - followed.transform().position());
-        const float apart = glm::length(gap);
-        pivot += gap * (0.4f * fightBlend_);
+        const engine::Vec3 gap = framedFoe_ - followed.transform().position();
+        const float apart = glm::length(flat(gap));
+        // Towards the foe, at its height too, but never past a slope or a body in between.
+        const engine::Vec3 shift = gap * (0.4f * fightBlend_);
+        const float along = glm::length(shift);
+        if (along > 1e-3f) {
+            const engine::Vec3 way = shift / along;
+            const float clear = clearAlong(pivot, way, along + clearance);
+            pivot += way * std::max(0.0f, std::min(along, clear - clearance));
+        }
         reach += std::min(apart * 0.9f + 1.5f, 8.0f) * fightBlend_;
     }
 
@@ -185,6 +192,21 @@ void VehicleCamera::follow(engine::GameObject& followed, float dt) {
         shownDistance_ = safe;
     } else {
         shownDistance_ = std::min(safe, shownDistance_ + 4.0f * dt);
+    }
+    // Last guard: an eye inside something (the ground under a ledge, a body the thin rays
+    // missed) comes in towards the pivot until it is clear.
+    if (const auto* physics = world().services().get<engine::PhysicsWorld>();
+        physics && lineOfSightMask != 0) {
+        std::vector<engine::BodyId> inside;
+        for (int i = 0; i < 12 && shownDistance_ > 0.0f; ++i) {
+            inside.clear();
+            physics->overlapSphere(pivot + back * shownDistance_, 0.15f, inside, lineOfSightMask);
+            if (std::all_of(inside.begin(), inside.end(),
+                            [&](engine::BodyId b) { return ignores(physics->user(b)); })) {
+                break;
+            }
+            shownDistance_ = std::max(0.0f, shownDistance_ - 0.3f);
+        }
     }
     transform().setRotation(engine::eulerDegrees({pitch, heading, 0.0f}));
     transform().setPosition(pivot + back * shownDistance_);
