@@ -141,3 +141,43 @@ TEST(CameraRig, TurnsAgainstTheAxisAtItsSpeed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CameraRig, SwingsBackBehindARunningCatOnlyWhenNobodyLooks) {
+    struct Case {
+        float startOff;  // view heading minus the cat's, degrees
+        bool looking;    // the look axis held meanwhile
+        bool running;    // the cat moves at a run
+        bool swingsBack; // ends within 10 degrees of the cat's heading
+    };
+    const Case cases[] = {
+        {70.0f, false, true, true},
+        {70.0f, true, true, false},
+        {70.0f, false, false, false},
+        {180.0f, false, true, false}, // running at the camera is the player's choice
+    };
+    for (const Case& c : cases) {
+        player_test::PlayerWorld level;
+        GameObject& cat = level.animal("cat", {0, 0.05f, 0});
+        GameObject& rigObject = level.world.createObject("CameraRig", &cat.transform());
+        auto& rig = rigObject.addComponent<game::CFPPRotate>();
+        rig.rotateSpeed = 1.0f; // the held axis counts as looking and turns little
+        level.frame();
+        rig.setHeading(c.startOff);
+        auto* mover = cat.getComponent<CharacterMover>();
+        for (int i = 0; i < 200; ++i) {
+            if (c.looking) {
+                rig.setAxis(0.5f);
+            }
+            if (c.running) {
+                mover->move(Vec3(0, 0, 6.0f) * level.world.time().fixedDeltaTime);
+            }
+            level.frame();
+        }
+        EXPECT_EQ(std::abs(deltaAngle(0.0f, rig.heading())) < 10.0f, c.swingsBack)
+            << c.startOff << " " << c.looking << " " << c.running << " -> " << rig.heading();
+    }
+}
+
+} // namespace
