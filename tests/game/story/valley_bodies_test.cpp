@@ -1,6 +1,7 @@
 // Bodies in the shipped scenes: the follow camera, driven through the forest, round the truck and
 // into a fight, never ends inside a solid; the cat cannot walk through a trunk or a boulder; the
 // animals the crowd steers never enter the cat.
+#include "engine/audio/audio_system.h"
 #include "engine/content/scene_manager.h"
 #include "engine/input/input.h"
 #include "engine/navigation/nav_mesh_agent.h"
@@ -11,10 +12,13 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/terrain.h"
 #include "engine/settings/memory_settings_store.h"
+#include "engine/ui/widgets.h"
 #include "game/hud/gui_functions.h"
+#include "game/hud/options_panel.h"
 #include "game/player/cfpp_rotate.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -159,6 +163,53 @@ TEST(FollowCameraInTheArena, AFightKeepsBothOnScreenAndTheWolfOutOfTheCat) {
     }
     EXPECT_LT(deepest, 0.1f) << "an animal stood inside the cat";
     EXPECT_TRUE(framed) << "a close wolf and the cat were never on screen together";
+}
+
+} // namespace
+
+namespace {
+
+TEST(OptionsInTheLevel, TheOptionsButtonOpensThePanelAndItsControlsStoreAndApply) {
+    Level level("MainScene");
+    ASSERT_TRUE(level.loaded);
+    // Past the opening statement, with the HUD up.
+    for (int i = 0; i < 30; ++i) {
+        level.runtime->frame(kFrame);
+    }
+    level.world().find("GameManager")->getComponent<game::GUIFunctions>()->hideInfoBox();
+    level.runtime->frame(kFrame);
+    GameObject* button = level.world().findIncludingHidden("OptionsButton");
+    GameObject* root = level.world().findIncludingHidden("Options");
+    ASSERT_TRUE(button && root);
+    auto* options = root->getComponent<game::OptionsPanel>();
+    ASSERT_NE(options, nullptr);
+    GameObject* panel = options->panel.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    button->getComponent<Button>()->click();
+    EXPECT_TRUE(panel->activeSelf());
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* key;
+        int stored;
+    };
+    const Case cases[] = {
+        {"look speed", [&] { options->lookSpeed->setValue(150.0f); }, "LookSensitivity", 150},
+        {"volume", [&] { options->volume->setValue(40.0f); }, "Volume", 40},
+        {"invert on", [&] { options->ToggleInvert(); }, "LookInvert", 1},
+        {"invert off", [&] { options->ToggleInvert(); }, "LookInvert", 0},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(level.store.getInt(c.key), c.stored) << c.what;
+    }
+    EXPECT_EQ(options->invertCaption->text, "Invert look: Off");
+    if (auto* audio = level.world().services().get<AudioSystem>()) {
+        EXPECT_NEAR(audio->mixer().masterVolume(), 0.4f, 1e-4f);
+    }
+    options->Close();
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 } // namespace
