@@ -266,19 +266,22 @@ def attack(style, dims):
                           "fr_lo": (5, 0, 0), "neck": (4, -6, 0), "jaw": (25, 0, 0)}),
                   (0.5, {"body": ((-2, 2, 0), (0, 0, 0.04 * L)), "fr_up": (-10, -10, 0),
                          "fr_lo": (10, 0, 0), "jaw": (5, 0, 0)})]
-    elif style == "bite":  # gather, lunge with the neck low and the jaw wide, snap shut
-        length = 0.7
+    elif style == "bite":  # gather low, lunge hard with the haunches up, snap shut, settle
+        # The whole body drives forward and the tail flies up, so the bite reads from behind.
+        length = 0.75
         frames = [(0.0, {"body": ((0, 0, 0), (0, 0, 0))}),
-                  (0.15, {"body": ((4, 0, 0), (0, -0.06 * H, -0.06 * L)), "neck": (-10, 0, 0),
-                          "bl_up": (-15, 0, 0), "br_up": (-15, 0, 0), "bl_lo": (25, 0, 0),
-                          "br_lo": (25, 0, 0), "ear_l": (-40, 0, 0), "ear_r": (-40, 0, 0)}),
-                  (0.3, {"body": ((6, 0, 0), (0, 0, 0.22 * L)), "neck": (22, 0, 0),
-                         "head": (-12, 0, 0), "jaw": (38, 0, 0), "bl_up": (30, 0, 0),
-                         "br_up": (30, 0, 0), "bl_lo": (-5, 0, 0), "br_lo": (-5, 0, 0),
-                         "fl_up": (-35, 0, 0), "fr_up": (-30, 0, 0)}),
-                  (0.38, {"jaw": (2, 0, 0), "head": (6, 6, 0)}),
-                  (0.5, {"body": ((2, 0, 0), (0, 0, 0.1 * L)), "neck": (8, 0, 0),
-                         "head": (0, -8, 0), "fl_up": (-10, 0, 0), "fr_up": (-10, 0, 0)})]
+                  (0.16, {"body": ((6, 0, 0), (0, -0.1 * H, -0.1 * L)), "neck": (-12, 0, 0),
+                          "bl_up": (-22, 0, 0), "br_up": (-22, 0, 0), "bl_lo": (38, 0, 0),
+                          "br_lo": (38, 0, 0), "fl_lo": (15, 0, 0), "fr_lo": (15, 0, 0),
+                          "ear_l": (-40, 0, 0), "ear_r": (-40, 0, 0), "tail_0": (12, 0, 0)}),
+                  (0.32, {"body": ((12, 0, 0), (0, 0.05 * H, 0.38 * L)), "neck": (24, 0, 0),
+                          "head": (-14, 0, 0), "jaw": (40, 0, 0), "bl_up": (42, 0, 0),
+                          "br_up": (40, 0, 0), "bl_lo": (-8, 0, 0), "br_lo": (-8, 0, 0),
+                          "fl_up": (-45, 0, 0), "fr_up": (-40, 0, 0), "tail_0": (-30, 0, 0)}),
+                  (0.4, {"jaw": (2, 0, 0), "head": (8, 8, 0)}),
+                  (0.55, {"body": ((3, 0, 0), (0, 0, 0.16 * L)), "neck": (8, 0, 0),
+                          "head": (0, -8, 0), "fl_up": (-10, 0, 0), "fr_up": (-10, 0, 0),
+                          "tail_0": (-8, 0, 0)})]
     elif style == "pounce":  # crouch, spring up and forward with the forepaws out, land
         length = 1.0
         frames = [(0.0, {"body": ((0, 0, 0), (0, 0, 0))}),

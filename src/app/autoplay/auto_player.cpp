@@ -217,12 +217,41 @@ Controls AutoPlayer::approach(const WorldReader& seen, const Target& target, dou
                         now);
 }
 
+namespace {
+
+// The stick value that reads as `wanted` after the pad's and the on-screen stick's dead zones
+// (both per axis), so a slanted push keeps its slant.
+float throughDeadZones(float wanted) {
+    constexpr float kPadDeadZone = 0.19f;
+    constexpr float kStickDeadZone = 0.12f;
+    const float m = std::clamp(std::abs(wanted), 0.0f, 1.0f);
+    if (m < 1e-3f) {
+        return 0.0f;
+    }
+    const float onStick = kStickDeadZone + (1.0f - kStickDeadZone) * m;
+    return std::copysign(std::min(1.0f, kPadDeadZone + (1.0f - kPadDeadZone) * onStick), wanted);
+}
+
+// The heading of what is on screen: the main camera's.
+engine::Vec3 viewForward(const engine::World& world) {
+    const engine::GameObject* camera = world.findGameObjectWithTag("MainCamera");
+    engine::Vec3 f = camera ? camera->transform().forward() : engine::kForward;
+    f.y = 0.0f;
+    return glm::length(f) > 1e-4f ? glm::normalize(f) : engine::kForward;
+}
+
+} // namespace
+
 void AutoPlayer::hold(engine::Input& input, const Controls& c) {
     using engine::GamepadAxis;
     using engine::GamepadButton;
-    input.setGamepadAxis(GamepadAxis::LeftX, c.turn, kPad);
+    // Steering follows the camera: push the stick the way the goal lies on screen.
+    const engine::Vec3 forward = viewForward(world_);
+    const engine::Vec3 right(forward.z, 0.0f, -forward.x);
+    const engine::Vec2 push(glm::dot(c.toward, right), glm::dot(c.toward, forward));
+    input.setGamepadAxis(GamepadAxis::LeftX, throughDeadZones(push.x), kPad);
     // Pushing a stick away from you reads negative.
-    input.setGamepadAxis(GamepadAxis::LeftY, -c.forward, kPad);
+    input.setGamepadAxis(GamepadAxis::LeftY, -throughDeadZones(push.y), kPad);
     input.setGamepadButton(GamepadButton::LeftShoulder, c.sprint, kPad);
     input.setGamepadButton(GamepadButton::South, c.jump, kPad);
     input.setGamepadButton(GamepadButton::West, c.attack, kPad);

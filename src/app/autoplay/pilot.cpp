@@ -68,12 +68,24 @@ engine::Vec3 Pilot::nextCorner(const engine::Vec3& position) {
     return path_.empty() ? position : path_.front();
 }
 
+engine::Vec3 Pilot::turned(const engine::Vec3& forward, float degrees) {
+    const float a = glm::radians(degrees);
+    engine::Vec3 f(forward.x, 0.0f, forward.z);
+    const float length = glm::length(f);
+    f = length > 1e-4f ? f / length : engine::kForward;
+    return {f.x * std::cos(a) + f.z * std::sin(a), 0.0f, -f.x * std::sin(a) + f.z * std::cos(a)};
+}
+
 Controls Pilot::face(const engine::Vec3& position, const engine::Vec3& forward,
                      const engine::Vec3& point, float push) {
+    // The cat turns only while the stick is pushed: a light push to swing round on the spot.
+    constexpr float kTurningPush = 0.12f;
     Controls c;
     const float angle = bearing(forward, position, point);
-    c.turn = std::clamp(angle / 25.0f, -1.0f, 1.0f);
+    c.turn = std::clamp(angle / 90.0f, -1.0f, 1.0f);
     c.forward = std::abs(angle) < 45.0f ? push : 0.0f;
+    const float amount = std::abs(angle) > 12.0f ? std::max(c.forward, kTurningPush) : c.forward;
+    c.toward = turned(forward, angle) * amount;
     return c;
 }
 
@@ -87,8 +99,10 @@ Controls Pilot::steer(const engine::NavMesh* mesh, const engine::Vec3& position,
     }
     if (now < unstickUntil_) {
         Controls c;
-        c.forward = -0.8f;
+        // Back off and to one side.
+        c.forward = 0.8f;
         c.turn = unstickTurn_;
+        c.toward = turned(forward, 180.0f - 45.0f * unstickTurn_) * c.forward;
         c.jump = stuckInARow_ >= 2;
         return c;
     }
@@ -114,9 +128,11 @@ Controls Pilot::steer(const engine::NavMesh* mesh, const engine::Vec3& position,
     const engine::Vec3 corner = nextCorner(position);
     const float angle = bearing(forward, position, corner);
     Controls c;
-    c.turn = std::clamp(angle / 20.0f, -1.0f, 1.0f);
+    c.turn = std::clamp(angle / 90.0f, -1.0f, 1.0f);
     const float sharp = std::abs(angle);
-    c.forward = sharp < 35.0f ? 1.0f : sharp < 90.0f ? 0.5f : 0.15f;
+    // The cat swings round to its push quickly; ease off only while it turns a corner.
+    c.forward = sharp < 60.0f ? 1.0f : 0.6f;
+    c.toward = turned(forward, angle) * c.forward;
     c.sprint = sharp < 20.0f && flatDistance(position, goal) > 8.0f;
     return c;
 }

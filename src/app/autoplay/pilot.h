@@ -10,10 +10,13 @@ class NavMesh;
 
 namespace autoplay {
 
-// What the hands do this frame: the stick (turn and push, -1..1) and the buttons held.
+// What the hands do this frame: where to go (a flat world direction; the stick is pushed that
+// way as seen from the camera), how hard (0..1) and the buttons held. `turn` is the signed
+// bearing of that direction from the cat's heading, -1..1 for -90..90 degrees, for the record.
 struct Controls {
     float turn = 0.0f;
     float forward = 0.0f;
+    engine::Vec3 toward{0.0f};
     bool sprint = false;
     bool jump = false;
     bool attack = false;
@@ -30,7 +33,7 @@ public:
     // close enough. `now` is game time in seconds.
     Controls steer(const engine::NavMesh* mesh, const engine::Vec3& position,
                    const engine::Vec3& forward, const engine::Vec3& goal, float stopAt, double now);
-    // Turns on the spot to face a point (for a bite), pushing gently when it is still far.
+    // Turns to face a point (for a bite): a light push that way, `push` when it is still far.
     static Controls face(const engine::Vec3& position, const engine::Vec3& forward,
                          const engine::Vec3& point, float push);
     // Forget the path and the headway record (a new scene, a new quest).
@@ -42,6 +45,9 @@ public:
     // to the right (a clockwise turn seen from above).
     static float bearing(const engine::Vec3& forward, const engine::Vec3& from,
                          const engine::Vec3& to);
+
+    // The flat direction `forward` turned by `degrees` (positive to the right).
+    static engine::Vec3 turned(const engine::Vec3& forward, float degrees);
 
 private:
     void plan(const engine::NavMesh* mesh, const engine::Vec3& position, const engine::Vec3& goal);

@@ -24,8 +24,11 @@ InputMap InputMap::defaults() {
                        .stick = GamepadAxis::RightY,
                        .invertStick = true,
                        .mouse = MouseMotion::Y};
+    // The look axis shared with the on-screen look pad and the camera rig.
+    AxisBinding look{.name = "Look", .stick = GamepadAxis::RightX};
+    AxisBinding lookUp{.name = "LookUp", .stick = GamepadAxis::RightY, .invertStick = true};
     AxisBinding wheel{.name = "Mouse ScrollWheel", .mouse = MouseMotion::Wheel};
-    map.axes = {horizontal, vertical, mouseX, mouseY, wheel};
+    map.axes = {horizontal, vertical, mouseX, mouseY, wheel, look, lookUp};
 
     map.buttons = {
         {.name = "Jump", .keys = {"Space"}, .buttons = {B::South}},

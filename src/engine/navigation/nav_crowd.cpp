@@ -335,6 +335,25 @@ bool NavCrowd::isStopped(int id) const {
     return s && s->stopped;
 }
 
+bool NavCrowd::shove(int id, const Vec3& offset) {
+    if (!impl_->slot(id)) {
+        return false;
+    }
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(id);
+    if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) {
+        return false;
+    }
+    const Vec3 target = vec(ag->npos) + offset;
+    // Detour hands the query out const although moving a corridor only reads through it.
+    auto* query = const_cast<dtNavMeshQuery*>(impl_->crowd->getNavMeshQuery());
+    if (!ag->corridor.movePosition(ptr(target), query,
+                                   impl_->crowd->getFilter(ag->params.queryFilterType))) {
+        return false;
+    }
+    dtVcopy(ag->npos, ag->corridor.getPos());
+    return true;
+}
+
 bool NavCrowd::warp(int id, const Vec3& position) {
     Impl::Slot* s = impl_->slot(id);
     if (!s)

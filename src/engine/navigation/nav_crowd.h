@@ -50,6 +50,9 @@ public:
     bool isStopped(int id) const;
     // Moves the agent straight to the mesh point nearest `position`, dropping its path.
     bool warp(int id, const Vec3& position);
+    // Pushes the agent by `offset` along the mesh surface (walls stop it), keeping its path and
+    // goal: for bodies the crowd does not know about, such as the player's.
+    bool shove(int id, const Vec3& offset);
 
     void update(float dt);
 

@@ -197,6 +197,16 @@ bool NavMeshAgent::warp(const Vec3& position) {
     return true;
 }
 
+bool NavMeshAgent::shove(const Vec3& offset) {
+    NavCrowd* c = crowd();
+    if (!c || !c->shove(crowdId_, offset)) {
+        return false;
+    }
+    lastWritten_ = c->position(crowdId_) + Vec3(0.0f, baseOffset_, 0.0f);
+    transform().setPosition(lastWritten_);
+    return true;
+}
+
 void NavMeshAgent::setStopped(bool stopped) {
     stopped_ = stopped;
     if (NavCrowd* c = crowd()) {

@@ -44,6 +44,8 @@ public:
     bool arrived() const;
     // Jumps to the mesh point nearest `position`, dropping the path.
     bool warp(const Vec3& position);
+    // Pushed by `offset` over the mesh, keeping the path (another body leaning on it).
+    bool shove(const Vec3& offset);
     bool isStopped() const { return stopped_; }
     void setStopped(bool stopped);
     void stop() { setStopped(true); }

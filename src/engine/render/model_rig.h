@@ -32,6 +32,13 @@ public:
     // Builds the parts again for another model (the old ones are removed).
     void setModel(std::string reference);
     int skin() const { return skin_; }
+    // Multiplied into every part from the next draw (a hit flash, a fade).
+    const Vec4& tint() const { return tint_; }
+    void setTint(const Vec4& tint) {
+        tint_ = tint;
+        plain_.colour = tint;
+        skinned_.colour = tint;
+    }
     // Out-of-range indices are logged and leave the skin as it was.
     void setSkin(int index);
     int skinCount() const;

@@ -51,6 +51,8 @@ public:
     // Screenshots asked for that could not be written (each logged why).
     int failedScreenshots() const { return failedScreenshots_; }
     void setScreenshotFolder(const std::string& folder) { screenshotFolder_ = folder; }
+    // The window drawn into; null when headless.
+    Window* window() const { return window_; }
     // F12 asks for a screenshot in the screenshot folder; true when the event was used.
     bool handleEvent(const SDL_Event& event);
 

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/input_frame.h"
+#include "engine/input/key_bindings.h"
 #include "engine/navigation/navigation_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
@@ -27,6 +28,22 @@
 #include <SDL.h>
 
 namespace engine {
+
+namespace {
+
+// The default bindings with the player's remapped keys over them.
+InputMap storedInputMap(const SettingsStore& settings) {
+    InputMap map = InputMap::defaults();
+    std::vector<std::string> problems;
+    applyStoredKeys(
+        map, [&](std::string_view key) { return std::string(settings.getString(key)); }, problems);
+    for (const std::string& p : problems) {
+        log("Controls: " + p);
+    }
+    return map;
+}
+
+} // namespace
 
 class Runtime::WindowFrame final : public System {
 public:
@@ -74,7 +91,7 @@ Runtime::Runtime(const RuntimeOptions& options)
         }
     }
 
-    input_ = std::make_unique<Input>();
+    input_ = std::make_unique<Input>(storedInputMap(*settings_));
     world_.services().provide<Input>(input_.get());
     if (window_) {
         const auto size = window_->size();
@@ -101,6 +118,8 @@ Runtime::Runtime(const RuntimeOptions& options)
     audio_->attach(world_);
     render_ = std::make_unique<RenderSystem>(renderer_.get(), window_.get());
     render_->attach(world_);
+    // F12 shots go where the user keeps pictures, never into whatever folder we started in.
+    render_->setScreenshotFolder(screenshotFolder().string());
     if (!window_) {
         render_->setScreenSize({options_.width, options_.height});
     }

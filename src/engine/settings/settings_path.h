@@ -12,6 +12,11 @@ std::filesystem::path userDataFolder();
 // ~/.cache/prowl. Not created here.
 std::filesystem::path userCacheFolder();
 
+// Where F12 screenshots go: a "Prowl" folder in the user's pictures folder (XDG_PICTURES_DIR,
+// from the environment or the user-dirs.dirs file of the config folder), else "screenshots" in
+// the data folder. Not created here.
+std::filesystem::path screenshotFolder();
+
 // Where the settings database lives unless the command line says otherwise: settings.db in the
 // user's data folder. The folders are created when the store opens.
 std::filesystem::path defaultSettingsPath();

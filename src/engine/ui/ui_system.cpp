@@ -286,6 +286,17 @@ void UiSystem::draw(Overlay& overlay) {
                              image->fillAmount, image->fillOrigin, image->fillClockwise);
         }
         if (const Text* text = e.text) {
+            if (text->shadow.a > 0.0f) {
+                const float drop = std::max(1.0f, 0.05f * text->fontSize * e.scale.y);
+                Rect behind = e.rect;
+                behind.x += drop;
+                behind.y += drop;
+                Vec4 shade = text->shadow;
+                shade.a *= text->colour.a;
+                painter_.text(overlay, behind, text->text,
+                              static_cast<float>(text->fontSize) * e.scale.y, shade,
+                              text->alignment, text->bold, text->wrap, text->lineSpacing);
+            }
             painter_.text(overlay, e.rect, text->text,
                           static_cast<float>(text->fontSize) * e.scale.y, text->colour,
                           text->alignment, text->bold, text->wrap, text->lineSpacing);

@@ -59,7 +59,12 @@ void VirtualButton::onGui() {
     }
     const float r = radius * pixelsPerUnit(d.screen) * d.scale;
     const Vec2 c = centre(d.screen) * d.scale;
-    drawDisc(*d.overlay, c, r, held_ ? pressedColour : colour);
+    drawDisc(*d.overlay, c, r, backing);
+    if (held_) {
+        drawDisc(*d.overlay, c, r * 0.9f, pressedColour);
+    }
+    drawRing(*d.overlay, c, r, std::max(2.0f, r * (held_ ? 0.1f : 0.07f)),
+             held_ ? pressedColour : colour);
     if (!sprite.empty()) {
         if (auto* render = world().services().get<RenderSystem>()) {
             drawDisc(*d.overlay, c, r * 0.8f, Vec4(1.0f), render->textures().get(sprite));
@@ -71,7 +76,18 @@ void VirtualButton::onGui() {
         style.alignment = TextAnchor::MiddleCenter;
         style.bold = true;
         style.wrap = false;
-        Gui::label(Rect{c.x - r, c.y - r, 2.0f * r, 2.0f * r}, label, style);
+        const Rect box{c.x - r, c.y - r, 2.0f * r, 2.0f * r};
+        if (held_) {
+            style.colour = Vec4(Vec3(backing), 1.0f);
+            Gui::label(box, label, style);
+            return;
+        }
+        // A drop shadow, so the caption holds over the brightest ground.
+        const float drop = std::max(1.0f, r * 0.03f);
+        style.colour = Vec4(0.0f, 0.0f, 0.0f, 0.75f);
+        Gui::label(Rect{box.x + drop, box.y + drop, box.width, box.height}, label, style);
+        style.colour = Vec4(Vec3(colour), 1.0f);
+        Gui::label(box, label, style);
     }
 }
 
@@ -83,6 +99,7 @@ PROWL_COMPONENT(VirtualButton) {
         .names("texture")
         .field("label", &VirtualButton::label)
         .field("colour", &VirtualButton::colour)
+        .field("backing", &VirtualButton::backing)
         .field("pressedColour", &VirtualButton::pressedColour);
 }
 

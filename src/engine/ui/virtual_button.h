@@ -16,8 +16,11 @@ public:
     float radius = 70.0f; // layout units
     std::string sprite;   // a picture over the disc, by texture name
     std::string label;    // text across the middle
-    Vec4 colour{1.0f, 1.0f, 1.0f, 0.35f};
-    Vec4 pressedColour{1.0f, 1.0f, 1.0f, 0.7f};
+    // The rim and label; the dark backing keeps them readable over snow and rock.
+    Vec4 colour{1.0f, 1.0f, 1.0f, 0.9f};
+    // Fills the button while held, with the label turned dark over it.
+    Vec4 pressedColour{1.0f, 0.78f, 0.3f, 0.92f};
+    Vec4 backing{0.06f, 0.08f, 0.11f, 0.62f};
 
     bool held() const { return held_; }
     bool down() const { return down_; }

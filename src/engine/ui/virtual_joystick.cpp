@@ -119,7 +119,10 @@ void VirtualJoystick::onGui() {
     drawDisc(*d.overlay, c * d.scale, radius * s * d.scale, baseColour);
     drawRing(*d.overlay, c * d.scale, radius * s * d.scale, 4.0f * s * d.scale,
              Vec4(Vec3(knobColour), knobColour.a * 0.8f));
-    drawDisc(*d.overlay, knobAt * d.scale, knobRadius * s * d.scale, knobColour);
+    const float knob = knobRadius * s * d.scale;
+    drawDisc(*d.overlay, knobAt * d.scale, knob, knobColour);
+    drawRing(*d.overlay, knobAt * d.scale, knob, std::max(2.0f, knob * 0.12f),
+             Vec4(Vec3(baseColour), 0.8f));
 }
 
 PROWL_COMPONENT(VirtualJoystick) {

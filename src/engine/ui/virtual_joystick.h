@@ -52,8 +52,9 @@ public:
     bool movementStick = false;
     // Moved by the axes' actions; nothing moves without one.
     Handle<GameObject> target;
-    Vec4 baseColour{1.0f, 1.0f, 1.0f, 0.25f};
-    Vec4 knobColour{1.0f, 1.0f, 1.0f, 0.6f};
+    // A dark base with a light rim and knob: readable over snow as over rock.
+    Vec4 baseColour{0.06f, 0.08f, 0.11f, 0.5f};
+    Vec4 knobColour{1.0f, 1.0f, 1.0f, 0.85f};
 
     // Axis values after the dead zone, -1..1, +Y up.
     Vec2 axes() const { return axes_; }

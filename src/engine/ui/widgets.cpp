@@ -170,7 +170,9 @@ PROWL_COMPONENT(Text) {
         .help("Breaks lines that do not fit the width.")
         .field("lineSpacing", &Text::lineSpacing)
         .field("raycastTarget", &Text::raycastTarget)
-        .help("Takes taps, so what lies behind does not get them.");
+        .help("Takes taps, so what lies behind does not get them.")
+        .field("shadow", &Text::shadow)
+        .help("[r, g, b, a] of a drop shadow under the text; alpha 0 draws none.");
 }
 
 template <class T> static void selectableFields(TypeBuilder<T>& t) {

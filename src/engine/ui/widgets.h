@@ -103,6 +103,9 @@ public:
     bool wrap = true;
     float lineSpacing = 1.0f;
     bool raycastTarget = false;
+    // Drawn first, offset down and right by a twentieth of the font size, for text over the
+    // world (bright snow); none while its alpha is 0.
+    Vec4 shadow{0.0f};
 };
 
 // Something pointers can press. Non-interactable ones still hide what is below them.

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/combat/damage_popup_c.h"
+#include "game/combat/hit_feedback.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "game/combat/status_c.h"
 #include "game/state/require.h"
@@ -50,6 +51,7 @@ void BulletStatusC::contact(engine::GameObject& other) {
     if (playerHit) {
         popup = world().instantiate(Popup, other.transform().position(), facing);
         hit();
+        showHit(other, stats.health <= 0);
         if (auto* s = shooter.get()) {
             if (auto* bar = s->getComponent<ShowEnemyHealthC>()) {
                 bar->GetHP(stats.maxHealth, other, other.name());
@@ -57,6 +59,7 @@ void BulletStatusC::contact(engine::GameObject& other) {
         }
     } else {
         hit();
+        showHit(other, false);
         popup = world().instantiate(Popup, here, facing);
     }
     if (popup) {

@@ -22,6 +22,9 @@
 #include "game/state/level_events.h"
 #include "game/state/require.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace game {
 
 namespace {
@@ -264,6 +267,7 @@ engine::Task AttackTriggerC::ComboSequence() {
     }
     refreshPowers();
     isCasting = true;
+    faceNearestFoe();
     if (whileAttack == whileAtk::MeleeFwd) {
         takeControl(true);
         startCoroutine(Lunge());
@@ -374,6 +378,38 @@ void AttackTriggerC::TutorialAttack() {
     auto* store = world().services().get<engine::SettingsStore>();
     if (store && store->getInt(keys::Tutorial) == 0) {
         tutorial = true;
+    }
+}
+
+void AttackTriggerC::faceNearestFoe() {
+    // A small aim assist: the bite swings the cat onto the closest animal roughly in front.
+    constexpr float kReach = 3.5f;
+    constexpr float kHalfCone = 75.0f;
+    const engine::Vec3 at = transform().position();
+    engine::Vec3 facing = transform().forward();
+    facing.y = 0.0f;
+    if (glm::length(facing) < 1e-4f) {
+        return;
+    }
+    facing = glm::normalize(facing);
+    const engine::GameObject* best = nullptr;
+    float bestDistance = kReach;
+    for (const engine::GameObject* foe : world().findWithTag("Enemy")) {
+        engine::Vec3 to = foe->transform().position() - at;
+        to.y = 0.0f;
+        const float d = glm::length(to);
+        if (d < 1e-3f || d >= bestDistance ||
+            glm::degrees(std::acos(std::clamp(glm::dot(facing, to / d), -1.0f, 1.0f))) >
+                kHalfCone) {
+            continue;
+        }
+        best = foe;
+        bestDistance = d;
+    }
+    if (best) {
+        engine::Vec3 look = best->transform().position();
+        look.y = at.y;
+        transform().lookAt(look);
     }
 }
 

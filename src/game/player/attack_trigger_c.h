@@ -94,6 +94,7 @@ private:
     engine::Task Lunge();
     engine::Task KnockBack();
     void aim();
+    void faceNearestFoe();
     void move(const engine::Vec3& motion);
     void takeControl(bool take);
     void playClip(const std::string& clip, float speed, int layer);

@@ -104,10 +104,12 @@ void JoystickEvent::onJoystickMove(const std::string& joystick, engine::Vec2 axe
     if (isJumping || iseating || joystick != kMovement) {
         return;
     }
-    const float y = std::abs(axes.y);
+    // The animal turns to face its push, so the push's length is how far forward it goes.
+    float y = std::hypot(axes.x, axes.y);
     if (!(y > 0.0f)) {
         return;
     }
+    y = std::min(y, 1.0f);
     const bool fast = PlayerInputControllerC::FastRun;
     if (y < kFullPush) {
         if (fast) {

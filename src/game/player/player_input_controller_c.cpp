@@ -136,15 +136,16 @@ void PlayerInputControllerC::StaminaRecovery() {
 }
 
 bool PlayerInputControllerC::jumpRequested() const {
-    const auto* input = world().services().get<engine::Input>();
-    return playerButton(world(), "Jump") || (input && input->getKeyDown("a"));
+    // A steers; the jump is the "Jump" button alone (Space, the pad's A, the on-screen button).
+    return playerButton(world(), "Jump");
 }
 
 float PlayerInputControllerC::forwardInput() const {
     auto* input = world().services().get<engine::Input>();
     float v = input ? input->getAxis("Vertical") : 0.0f;
     if (const auto* s = stick.get()) {
-        v = std::max(v, s->axes().y);
+        // Steering follows the view, so any push is a push along the animal's heading.
+        v = std::max(v, std::min(1.0f, glm::length(s->axes())));
     }
     return v;
 }

@@ -66,6 +66,14 @@ inline constexpr std::string_view TempQuestslot = "TempQuestslot";
 inline constexpr std::string_view TempSkill = "TempSkill";
 inline constexpr std::string_view TempSkillList = "TempSkillList";
 
+// Options: camera look speed in percent of the default (absent reads as 100) and 1 to turn
+// vertical look upside down.
+inline constexpr std::string_view LookSensitivity = "LookSensitivity";
+inline constexpr std::string_view LookInvert = "LookInvert";
+// Sound volume in percent (absent reads as 100), and 1 for a full-screen window.
+inline constexpr std::string_view Volume = "Volume";
+inline constexpr std::string_view FullScreen = "FullScreen";
+
 // Kept by the reward-timer package; the game never reads them, the reset removes them.
 inline constexpr std::string_view LastRewardTime = "LastRewardTime";
 inline constexpr std::string_view LastReward = "LastReward";

@@ -11,7 +11,9 @@
 namespace game {
 
 // The follow camera: trails its target from behind and above, turning after the target's heading
-// with a smoothed lag, and pulls in when something of the blocking layers stands between. Key C
+// (and tilting with its pitch) with a smoothed lag, and pulls in when something of the blocking
+// layers stands between, keeping a margin so it never ends inside a solid or the followed animal.
+// Near a hostile animal it draws back and aims between the two so both stay on screen. Key C
 // cycles through fixed viewpoints and back to following. Its object also carries the music.
 class VehicleCamera : public engine::Component {
 public:
@@ -27,14 +29,25 @@ public:
 
     // Layer names for the mask, resolved against the physics layers on the first frame.
     std::vector<std::string> lineOfSightLayers;
+    // Clearance kept between the camera and what blocks it, and the thickness of its sight line.
+    float clearance = 0.35f;
+    // Animals with a body narrower than this do not block the view.
+    float smallBody = 0.35f;
+    // Closer than this the camera rises to look down over the followed animal's back.
+    float closeDistance = 1.8f;
+    // Hostile animals ("Enemy") within this of the followed one are framed with it.
+    float engageRadius = 9.0f;
 
     void start() override;
     void lateUpdate() override;
 
     // Next fixed viewpoint, or back to following after the last.
     void CamSwitch();
-    // Free distance from `origin` along `direction`, at most `distance`.
+    // Free distance from `origin` along `direction`, at most `distance`, for a sight line as thick
+    // as the clearance; the followed animal and small bodies do not count.
     float AdjustLineOfSight(const engine::Vec3& origin, const engine::Vec3& direction) const;
+    // Distance to the first blocking body along one ray, at most `length`.
+    float clearAlong(const engine::Vec3& origin, const engine::Vec3& direction, float length) const;
 
     // Critically damped turn of an angle in degrees toward a target, the shorter way round.
     static float smoothDampAngle(float current, float target, float& velocity, float smoothTime,
@@ -42,6 +55,12 @@ public:
 
 private:
     void follow(engine::GameObject& followed, float dt);
+    bool ignores(const void* collider) const;
+    const engine::GameObject* foeNear(const engine::GameObject& followed) const;
+
+    float shownDistance_ = -1.0f;
+    float fightBlend_ = 0.0f;
+    engine::Vec3 framedFoe_{0.0f};
 };
 
 } // namespace game

@@ -1,5 +1,7 @@
 #include "app/autoplay/pilot.h"
 
+#include <cmath>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,8 +30,12 @@ TEST(Pilot, SteersAtTheGoalAndStopsWhenClose) {
     const auto ahead = pilot.steer(nullptr, {0, 0, 0}, {0, 0, 1}, {3, 0, 20}, 1.0f, 0.0);
     EXPECT_GT(ahead.turn, 0.0f);
     EXPECT_EQ(ahead.forward, 1.0f);
+    EXPECT_GT(glm::dot(glm::normalize(ahead.toward), glm::normalize(Vec3(3, 0, 20))), 0.999f)
+        << "pushes straight at the goal";
     const auto behind = pilot.steer(nullptr, {0, 0, 0}, {0, 0, 1}, {0, 0, -20}, 1.0f, 0.1);
-    EXPECT_LT(behind.forward, 0.5f); // turns before it walks away from the goal
+    // The cat swings round to its push: ease off while it turns, pushing at the goal.
+    EXPECT_LT(behind.forward, 1.0f);
+    EXPECT_GT(glm::dot(glm::normalize(behind.toward), Vec3(0, 0, -1)), 0.999f);
     const auto there = pilot.steer(nullptr, {0, 0, 0}, {0, 0, 1}, {0, 0, 0.5f}, 1.0f, 0.2);
     EXPECT_EQ(there.forward, 0.0f);
 }
@@ -41,11 +47,12 @@ TEST(Pilot, BacksOutWhenItMakesNoHeadwayAndPlansAgain) {
     // Pushing at a wall: the position never changes.
     for (; now < 3.4; now += 1.0 / 30.0) {
         c = pilot.steer(nullptr, {0, 0, 0}, {0, 0, 1}, {0, 0, 30}, 1.0f, now);
-        if (c.forward < 0.0f) {
+        if (c.toward.z < 0.0f) {
             break;
         }
     }
-    EXPECT_LT(c.forward, 0.0f);
+    EXPECT_LT(c.toward.z, 0.0f) << "pushes back and to one side";
+    EXPECT_GT(std::abs(c.toward.x), 0.1f);
     EXPECT_EQ(pilot.recoveries(), 1);
     // Free again, it goes on for the goal.
     for (double until = now + 1.0; now < until; now += 1.0 / 30.0) {

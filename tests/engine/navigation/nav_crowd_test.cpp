@@ -2,6 +2,7 @@
 #include "engine/navigation/nav_crowd.h"
 #include "nav_test_scenes.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -171,4 +172,51 @@ TEST(NavCrowd, AgentsComeAndGo) {
     NavCrowd none(empty);
     EXPECT_FALSE(none.ready());
     EXPECT_EQ(none.addAgent({0, 0, 0}, {}), -1);
+}
+
+TEST(NavCrowd, AgentsDrivenIntoEachOtherStayApartByTheirRadii) {
+    // Head on, and one walking into another that stands at its goal.
+    struct Case {
+        Vec3 fromA, toA, fromB, toB;
+        float radiusA, radiusB;
+    };
+    const Case cases[] = {
+        {{-6, 0, -10}, {6, 0, -10}, {6, 0, -10}, {-6, 0, -10}, 0.5f, 0.5f},
+        {{-6, 0, -12}, {6, 0, -12}, {6, 0, -11.8f}, {-6, 0, -11.8f}, 0.8f, 0.4f},
+        {{-6, 0, -10}, {3, 0, -10}, {3, 0, -10}, {3, 0, -10}, 0.6f, 0.6f},
+    };
+    for (const Case& c : cases) {
+        CrowdScene scene(wallScene());
+        NavAgentParams pa, pb;
+        pa.radius = c.radiusA;
+        pb.radius = c.radiusB;
+        const int a = scene.crowd->addAgent(c.fromA, pa);
+        const int b = scene.crowd->addAgent(c.fromB, pb);
+        ASSERT_TRUE(scene.crowd->setDestination(a, c.toA));
+        ASSERT_TRUE(scene.crowd->setDestination(b, c.toB));
+        float closest = 1e9f;
+        for (int i = 0; i < 600; ++i) {
+            scene.crowd->update(kStep);
+            Vec3 d = scene.crowd->position(a) - scene.crowd->position(b);
+            d.y = 0.0f;
+            closest = std::min(closest, glm::length(d));
+        }
+        EXPECT_GE(closest, 0.9f * (c.radiusA + c.radiusB)) << c.fromA.z;
+    }
+}
+
+TEST(NavCrowd, AShoveMovesOverTheMeshKeepsThePathAndStopsAtWalls) {
+    CrowdScene scene(wallScene());
+    const int id = scene.crowd->addAgent({0, 0, -10}, {});
+    ASSERT_TRUE(scene.crowd->setDestination(id, {10, 0, -10}));
+    scene.crowd->update(kStep);
+    const Vec3 at = scene.crowd->position(id);
+    ASSERT_TRUE(scene.crowd->shove(id, {0, 0, -1}));
+    EXPECT_NEAR(glm::length(scene.crowd->position(id) - (at + Vec3(0, 0, -1))), 0.0f, 0.05f);
+    EXPECT_TRUE(scene.crowd->hasPath(id));
+    // The wall at z = 0 stops a shove through it.
+    scene.crowd->shove(id, {0, 0, 20});
+    EXPECT_LT(scene.crowd->position(id).z, 0.0f);
+    scene.run(id, 15.0f);
+    EXPECT_TRUE(scene.crowd->arrived(id)) << "walks on to its goal";
 }

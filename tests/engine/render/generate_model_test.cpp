@@ -165,6 +165,11 @@ TEST(GenerateModels, BrokenDescriptionsNameTheFileAndThePart) {
              m["skins"] = {{{"name", "x"}, {"pattern", "plaid"}}};
          },
          "skin 'x': unknown pattern 'plaid'"},
+        {"skin pattern not a name",
+         [](auto& m) {
+             m["skins"] = {{{"name", "x"}, {"pattern", -0.0}}};
+         },
+         "skin 'x': 'pattern' must be a string"},
         {"no parts", [](auto& m) { m["parts"] = nlohmann::json::array(); }, "'parts' must be"},
     };
     for (const auto& c : cases) {

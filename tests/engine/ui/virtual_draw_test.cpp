@@ -39,13 +39,13 @@ TEST_F(Drawing, TheKnobFollowsTheFingerAndShapesScaleToTheOverlay) {
     s.onGui();
     const Overlay& o = render.overlay();
     ASSERT_FALSE(o.empty());
-    // Base disc, its ring, then the knob: each a fan or strip of 40 segments.
+    // Base disc, its ring, then the knob and its dark rim: each a fan or strip of 40 segments.
     const std::size_t disc = 40 * 3, ring = 40 * 6;
-    ASSERT_EQ(o.vertices().size(), disc + ring + disc);
+    ASSERT_EQ(o.vertices().size(), disc + ring + disc + ring);
     const Rect base = bounds(o, 0, disc);
     EXPECT_NEAR(base.x + base.width / 2, 150.0f, 0.5f);
     EXPECT_NEAR(base.width, 100.0f, 0.5f);
-    const Rect knob = bounds(o, disc + ring, o.vertices().size());
+    const Rect knob = bounds(o, disc + ring, disc + ring + disc);
     EXPECT_NEAR(knob.x + knob.width / 2, 200.0f, 0.5f) << "at the base's right edge";
     EXPECT_NEAR(knob.y + knob.height / 2, 390.0f, 0.5f);
     EXPECT_NEAR(knob.width, 40.0f, 0.5f);

@@ -1,6 +1,8 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/virtual_button.h"
+#include "game/player/cfpp_rotate.h"
+#include "game/player/stick_steering.h"
 #include "game/player/stride_match.h"
 #include "player_fixture.h"
 
@@ -64,9 +66,9 @@ TEST_F(Controller, EatingBlocksJumpAndJoystick) {
     EXPECT_EQ(speeds(), Vec2(60, 6));
 }
 
-TEST_F(Controller, KeyAJumpsOnItsFirstFrameOnlyTheJumpButtonWhileHeld) {
+TEST_F(Controller, KeyASteersAndNeverJumpsTheJumpButtonJumpsWhileHeld) {
     input.pressKey("A");
-    EXPECT_EQ(jumpsOver(150), 1);
+    EXPECT_EQ(jumpsOver(150), 0);
     input.releaseKey("A");
     frames(100);
     input.pressKey("Space");
@@ -152,19 +154,63 @@ TEST_F(Controller, StaminaRecoveryClampsAtTheMaximum) {
     EXPECT_EQ(control.recoverStamina, 0.0f);
 }
 
-TEST_F(Controller, JoystickWalksTheCatForwardAndTurnsIt) {
+TEST_F(Controller, KeysAndStickSteerRelativeToTheViewAndTheCatFacesItsWay) {
+    // The view looks along a heading of 30 degrees; each push is expected to send the cat that
+    // many degrees further round (clockwise from above), facing where it goes.
+    GameObject& rigObject = world.createObject("CameraRig", &model.transform());
+    auto& rig = rigObject.addComponent<game::CFPPRotate>();
+    rig.recentreSpeed = 0.0f;
+    steering.moveScale = 0.5f;
+    struct Case {
+        std::vector<const char*> keys;
+        Vec2 stick; // used when no keys
+        float relative;
+    };
+    const Case cases[] = {
+        {{"W"}, {}, 0.0f},         {{"D"}, {}, 90.0f},          {{"S"}, {}, 180.0f},
+        {{"A"}, {}, -90.0f},       {{"W", "D"}, {}, 45.0f},     {{"W", "A"}, {}, -45.0f},
+        {{"S", "D"}, {}, 135.0f},  {{"S", "A"}, {}, -135.0f},   {{}, {0.0f, 1.0f}, 0.0f},
+        {{}, {1.0f, 0.0f}, 90.0f}, {{}, {-0.6f, 0.6f}, -45.0f},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.keys.empty() ? "stick" : c.keys.front();
+        SCOPED_TRACE(name + " " + std::to_string(c.relative));
+        cat.transform().setRotation(eulerDegrees({0, -100, 0}));
+        rig.setHeading(30.0f);
+        for (const char* k : c.keys) {
+            input.pressKey(k);
+        }
+        if (c.keys.empty()) {
+            holdStick(c.stick);
+        }
+        frames(30);
+        const Vec3 from = cat.transform().position();
+        frames(30);
+        Vec3 moved = cat.transform().position() - from;
+        moved.y = 0.0f;
+        ASSERT_GT(glm::length(moved), 0.5f);
+        const float expected = 30.0f + c.relative;
+        EXPECT_NEAR(deltaAngle(expected, game::flatHeading(moved)), 0.0f, 3.0f);
+        EXPECT_NEAR(deltaAngle(expected, game::flatHeading(cat.transform().forward())), 0.0f, 3.0f);
+        EXPECT_NEAR(deltaAngle(30.0f, rig.heading()), 0.0f, 1e-3f) << "the view stays put";
+        for (const char* k : c.keys) {
+            input.releaseKey(k);
+        }
+        if (c.keys.empty()) {
+            releaseStick();
+        }
+        frames(40);
+    }
+}
+
+TEST_F(Controller, AFullPushWalksAtTheJoystickSpeed) {
     steering.moveScale = 0.5f;
     holdStick({0, 1});
     frames(25);
     const Vec3 a = cat.transform().position();
     frames(50);
-    // 6 × 0.5 units a second along +z for 1 s.
-    EXPECT_NEAR(cat.transform().position().z - a.z, 3.0f, 0.15f);
-    const float yaw = cat.transform().eulerAngles().y;
-    holdStick({1, 0});
-    frames(50);
-    releaseStick();
-    EXPECT_NEAR(deltaAngle(yaw, cat.transform().eulerAngles().y), 60.0f, 1.5f);
+    // 6 × 0.5 units a second for 1 s.
+    EXPECT_NEAR(glm::length(cat.transform().position() - a), 3.0f, 0.15f);
 }
 
 TEST(ControllerFailure, WithoutLevelPanelsTheFrameStopsAtOnce) {

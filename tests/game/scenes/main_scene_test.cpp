@@ -99,8 +99,8 @@ TEST_F(MainScene, TheLeopardsDifferOnlyInNamePlaceAndShownFlag) {
     }
     EXPECT_EQ(components,
               (Facts{"CharacterMover", "StatusC", "CharacterMotorC", "PlayerInputControllerC",
-                     "PlayerAnimationC", "StickSteering", "AudioSource", "GroundSnap",
-                     "FuriousAttack", "InventoryC", "QuestStatC", "SkillWindowC",
+                     "PlayerAnimationC", "StickSteering", "BodyClearance", "AudioSource",
+                     "GroundSnap", "FuriousAttack", "InventoryC", "QuestStatC", "SkillWindowC",
                      "ShowEnemyHealthC", "NewHealthBarC", "AttackTriggerC"}));
 }
 

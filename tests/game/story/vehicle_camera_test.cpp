@@ -73,8 +73,11 @@ TEST_F(FollowCamera, ABlockingWallPullsTheCameraIn) {
     const Vec3 pivot(0, 1, 0);
     const Vec3 back = -camObject.transform().forward();
     const float free = cam.AdjustLineOfSight(pivot, back);
-    EXPECT_NEAR(free, 2.0f / std::cos(glm::radians(20.0f)), 0.02f);
-    EXPECT_NEAR(glm::distance(camObject.transform().position(), pivot), free, 1e-3f);
+    // The sight line is as thick as the clearance, so its lower edge meets the wall first.
+    EXPECT_NEAR(free, 2.0f / std::cos(glm::radians(20.0f)), 0.12f);
+    EXPECT_LE(free, 2.0f / std::cos(glm::radians(20.0f)) + 1e-3f);
+    EXPECT_NEAR(glm::distance(camObject.transform().position(), pivot), free - cam.clearance,
+                1e-3f);
     // Straight back along the ground the wall is 2 away.
     EXPECT_NEAR(cam.AdjustLineOfSight(pivot, {0, 0, -1}), 2.0f, 1e-3f);
     // The empty mask sees through everything.
@@ -135,6 +138,46 @@ TEST(CameraRig, TurnsAgainstTheAxisAtItsSpeed) {
     EXPECT_NEAR(deltaAngle(0.0f, rig.transform().eulerAngles().y), -45.0f, 0.5f);
     level.frames(10);
     EXPECT_NEAR(deltaAngle(0.0f, rig.transform().eulerAngles().y), -45.0f, 0.5f) << "at rest";
+}
+
+} // namespace
+
+namespace {
+
+TEST(CameraRig, SwingsBackBehindARunningCatOnlyWhenNobodyLooks) {
+    struct Case {
+        float startOff;  // view heading minus the cat's, degrees
+        bool looking;    // the look axis held meanwhile
+        bool running;    // the cat moves at a run
+        bool swingsBack; // ends within 10 degrees of the cat's heading
+    };
+    const Case cases[] = {
+        {70.0f, false, true, true},
+        {70.0f, true, true, false},
+        {70.0f, false, false, false},
+        {180.0f, false, true, false}, // running at the camera is the player's choice
+    };
+    for (const Case& c : cases) {
+        player_test::PlayerWorld level;
+        GameObject& cat = level.animal("cat", {0, 0.05f, 0});
+        GameObject& rigObject = level.world.createObject("CameraRig", &cat.transform());
+        auto& rig = rigObject.addComponent<game::CFPPRotate>();
+        rig.rotateSpeed = 1.0f; // the held axis counts as looking and turns little
+        level.frame();
+        rig.setHeading(c.startOff);
+        auto* mover = cat.getComponent<CharacterMover>();
+        for (int i = 0; i < 200; ++i) {
+            if (c.looking) {
+                rig.setAxis(0.5f);
+            }
+            if (c.running) {
+                mover->move(Vec3(0, 0, 6.0f) * level.world.time().fixedDeltaTime);
+            }
+            level.frame();
+        }
+        EXPECT_EQ(std::abs(deltaAngle(0.0f, rig.heading())) < 10.0f, c.swingsBack)
+            << c.startOff << " " << c.looking << " " << c.running << " -> " << rig.heading();
+    }
 }
 
 } // namespace

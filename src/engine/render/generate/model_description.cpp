@@ -240,6 +240,9 @@ bool readSkins(Reader& r, const json& j, ModelDescription& m) {
         if (!r.onlyKeys(s, where, {"name", "pattern", "base", "mark", "seed"})) {
             return false;
         }
+        if (s.contains("pattern") && !s["pattern"].is_string()) {
+            return r.fail(where, "'pattern' must be a string");
+        }
         skin.pattern = s.value("pattern", std::string("solid"));
         static const std::set<std::string> patterns{"rosettes", "spots", "solid", "gradient"};
         if (!patterns.contains(skin.pattern)) {
