@@ -250,7 +250,7 @@ TEST_F(Den, ASecondPieceInReachIsOfferedAfterTheFirst) {
 }
 
 TEST_F(Den, AJumpIsRefusedWithinItsSevenTenths) {
-    // Key A at these times (s); a jump starts on the first press and the first after 0.7 s.
+    // Space at these times (s); a jump starts on the first press and the first after 0.7 s.
     struct Press {
         float at;
         bool starts;
@@ -265,9 +265,9 @@ TEST_F(Den, AJumpIsRefusedWithinItsSevenTenths) {
         seconds(p.at - now);
         now = p.at;
         was = control.alwJump;
-        input.pressKey("a");
+        input.pressKey("space");
         frame();
-        input.releaseKey("a");
+        input.releaseKey("space");
         now += world.time().fixedDeltaTime;
         jumps += control.alwJump && !was ? 1 : 0;
         was = control.alwJump;
