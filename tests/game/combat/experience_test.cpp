@@ -129,4 +129,23 @@ TEST_F(Experience, AThresholdBelowOneFromAFileIsClampedAndLevellingEnds) {
     EXPECT_EQ(stats.level, 11);
 }
 
+// Level-ups used to call each other once per level: three million points over a threshold of 1
+// ran three million calls deep. A threshold forced to 0 at run time ends the chain.
+TEST_F(Experience, AHugeGainLevelsInALoopAndAZeroThresholdStops) {
+    struct Row {
+        int maxExp, gain;
+        int level, expAfter;
+    };
+    const Row rows[] = {
+        {1, 3000000, 3000001, 0}, {100, 3000000, 41, 30270}, {0, 3000000, 1, 3000000}};
+    for (const Row& r : rows) {
+        stats.level = 1;
+        stats.exp = 0;
+        stats.maxExp = r.maxExp;
+        stats.gainEXP(r.gain);
+        EXPECT_EQ(stats.level, r.level) << r.maxExp;
+        EXPECT_EQ(stats.exp, r.expAfter) << r.maxExp;
+    }
+}
+
 } // namespace
