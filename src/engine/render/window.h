@@ -46,6 +46,8 @@ public:
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!fullscreen_); }
     void setTitle(const std::string& title);
+    // Confines the mouse cursor to the window.
+    void setCursorGrab(bool on);
 
     // Starts SDL's game-controller events (pads already plugged in arrive as "added"); false
     // with a log line when the system has none. Kept apart so the first frame need not wait.
