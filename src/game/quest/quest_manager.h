@@ -107,7 +107,7 @@ public:
     void ButtonClickSound() override;
     void enableChild1();
     void enableChild2();
-    void startFuriousAttack();
+    void startFuriousAttack() override;
 
     // Objectives.
     void targetKilled(const std::string& targetName) override;

@@ -25,6 +25,9 @@ public:
     virtual bool freeMode() const = 0;
     // The animal the player has selected.
     virtual engine::GameObject& activePlayer() const = 0;
+
+    // Offers the furious attack to the active animal, as the HUD's button does.
+    virtual void startFuriousAttack() {}
 };
 
 } // namespace game
