@@ -49,6 +49,10 @@ private:
     // Notices a chase that gains nothing at full push, and switches to running.
     void feelThePace(float targetDistance, Controls& controls, double now);
     void tap(engine::Input& input, const engine::Vec2& onScreen);
+    // The furious attack on an animal the quest asks for, when the HUD offers it: the button,
+    // then the marker over the animal; true while that takes the frame (the slow-motion charge
+    // included).
+    bool useFury(engine::Input& input, const ScreenReader& screen, const WorldReader& seen);
 
     engine::World& world_;
     Pilot pilot_;
@@ -64,6 +68,9 @@ private:
     double paceSince_ = -1.0;
     bool runToggled_ = false;
     double lastRoar_ = -1e9;
+    double lastFury_ = -1e9;
+    engine::Handle<engine::GameObject> furyPrey_;
+    int furyWait_ = 0;
 };
 
 } // namespace autoplay
