@@ -2,6 +2,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/character_mover.h"
 #include "engine/runtime/runtime.h"
 #include "engine/settings/memory_settings_store.h"
 #include "game/combat/status_c.h"
@@ -177,6 +178,65 @@ TEST_F(LevelKills, AKilledDeerLeavesItsCorpseAndComesBackNearASpawnPointUnderIts
         }
     }
     EXPECT_TRUE(nearPoint);
+}
+
+} // namespace
+
+namespace {
+
+// Chasers on the navigation agent used to coast 1.2 to 1.7 units past striking distance at
+// their 8 u/s² and end inside the cat. Standing still, the cat is closed in on and struck from
+// striking distance, and no body ends inside another.
+TEST_F(Arena, ChasersStopAtStrikingDistanceOutsideTheCat) {
+    ASSERT_TRUE(loaded);
+    struct Seen {
+        GameObject* animal;
+        float reach, contact, nearest;
+        bool struck;
+    };
+    const float catRadius = cat().getComponent<CharacterMover>()->radius();
+    std::vector<Seen> seen;
+    for (auto* o : world().findWithTag("Enemy")) {
+        if (auto* ai = o->getComponent<game::AIsetC>()) {
+            const float contact = o->getComponent<CharacterMover>()->radius() + catRadius;
+            seen.push_back(
+                {o, std::max(ai->approachDistance, contact + 0.3f), contact, 1e9f, false});
+        }
+    }
+    ASSERT_FALSE(seen.empty());
+    auto flat = [](Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); };
+    float closestPair = 1e9f;
+    for (int frame = 0; frame < 240; ++frame) {
+        seconds(kFrame);
+        for (Seen& s : seen) {
+            if (s.animal->destroyed() || !s.animal->activeInHierarchy()) {
+                continue;
+            }
+            const float d = flat(s.animal->transform().position(), cat().transform().position());
+            s.nearest = std::min(s.nearest, d);
+            s.struck |= s.animal->getComponent<game::AIsetC>()->followState ==
+                        game::AIsetC::AIState::Pausing;
+            for (const Seen& other : seen) {
+                if (&other != &s && !other.animal->destroyed()) {
+                    const float gap = flat(s.animal->transform().position(),
+                                           other.animal->transform().position());
+                    const float sum = s.contact - catRadius + other.contact - catRadius;
+                    closestPair = std::min(closestPair, gap - sum);
+                }
+            }
+        }
+    }
+    int struck = 0;
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.animal->name());
+        EXPECT_GE(s.nearest, s.contact) << "inside the cat";
+        if (s.struck) {
+            ++struck;
+            EXPECT_GE(s.nearest, s.reach - 0.6f) << "coasted past striking distance";
+        }
+    }
+    EXPECT_GT(struck, 0);
+    EXPECT_GE(closestPair, -0.05f) << "two animals overlapped";
 }
 
 } // namespace
