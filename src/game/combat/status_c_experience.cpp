@@ -1,6 +1,8 @@
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/combat/player_records.h"
 #include "game/combat/status_c.h"
+#include "game/hud/level_badge.h"
 
 #include <algorithm>
 #include <limits>
@@ -43,6 +45,14 @@ void StatusC::levelUpWhileReached() {
     }
     if (auto* skills = getComponent<SkillWindowC>()) {
         skills->LearnSkillByLevel(level);
+    }
+    // The player's own level-ups are shown; an opening cutscene tags it "Dragable" for a while.
+    const auto& self = gameObject();
+    if (self.compareTag("Player") || self.compareTag("Dragable")) {
+        engine::log(self.name() + " reached level " + std::to_string(level));
+        if (auto* badge = world().findObjectOfType<LevelBadge>()) {
+            badge->showLevel(level, true);
+        }
     }
 }
 
