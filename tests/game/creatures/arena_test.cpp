@@ -9,6 +9,8 @@
 #include "game/creatures/ai_set_c.h"
 #include "game/creatures/weak_ai.h"
 #include "game/player/attack_trigger_c.h"
+#include "game/player/dogsactive.h"
+#include "game/quest/teleporter_c.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@ struct Arena : testing::Test {
     std::unique_ptr<Runtime> runtime;
 
     Arena() {
+        store.setInt("Tutorial", 1); // a fight, not the first lesson
         RuntimeOptions options;
         options.settings = &store;
         runtime = std::make_unique<Runtime>(options);
@@ -237,6 +240,57 @@ TEST_F(Arena, ChasersStopAtStrikingDistanceOutsideTheCat) {
     }
     EXPECT_GT(struck, 0);
     EXPECT_GE(closestPair, -0.05f) << "two animals overlapped";
+}
+
+} // namespace
+
+namespace {
+
+// The arena's cat is the level's: it walks on the keys, and its death ends the fight with the
+// game-over panel, whose Restart starts the arena afresh.
+TEST_F(Arena, TheCatWalksAndItsDeathEndsTheFightWithARestart) {
+    ASSERT_TRUE(loaded);
+    seconds(0.5);
+    const Vec3 from = cat().transform().position();
+    runtime->setInputFeed([](Input& input) { input.pressKey("W"); });
+    seconds(1.5);
+    runtime->setInputFeed(nullptr);
+    runtime->input().releaseKey("W");
+    EXPECT_GT(glm::length(cat().transform().position() - from), 2.0f);
+
+    LogCapture log;
+    cat().getComponent<game::StatusC>()->OnDamage(1000000, 0);
+    seconds(0.5);
+    EXPECT_TRUE(log.contains("Game Over Called"));
+    EXPECT_FALSE(log.contains("not assigned"));
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.find("component"), std::string::npos) << line;
+    }
+    auto* panel = world().findByPath("panels/gameOverPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->activeSelf());
+    auto* restart = world().findByPath("panels/gameOverPanel/RestartButton");
+    ASSERT_NE(restart, nullptr);
+    EXPECT_TRUE(restart->activeInHierarchy());
+    restart->getComponent<game::TeleporterC>()->ChangeMap();
+    seconds(0.5);
+    ASSERT_NE(world().find("SnowLeopard"), nullptr);
+    auto& fresh = *cat().getComponent<game::StatusC>();
+    EXPECT_EQ(fresh.health, fresh.maxHealth);
+    EXPECT_FALSE(world().findByPath("panels/gameOverPanel")->activeSelf());
+}
+
+// A missing component is reported with the component's name and the object's.
+TEST_F(Arena, AMissingComponentIsNamedWithItsObject) {
+    ASSERT_TRUE(loaded);
+    seconds(0.2);
+    auto* driver = world().find("GameManager");
+    ASSERT_NE(driver, nullptr);
+    world().destroy(*driver->getComponent<game::dogsactive>());
+    seconds(0.1);
+    LogCapture log;
+    world().guarded([&] { cat().getComponent<game::StatusC>()->OnDamage(1000000, 0); });
+    EXPECT_TRUE(log.contains("QuestManager ('GameManager') has no dogsactive component"));
 }
 
 } // namespace
