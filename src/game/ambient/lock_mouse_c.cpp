@@ -25,6 +25,10 @@ void LockMouseC::onDisable() {
     lock(false);
 }
 
+void LockMouseC::onDestroy() {
+    lock(false);
+}
+
 void LockMouseC::lock(bool locked) {
     if (auto* input = world().services().get<engine::Input>()) {
         input->setCursorLocked(locked);

@@ -12,6 +12,7 @@ public:
     void start() override;
     void update() override;
     void onDisable() override;
+    void onDestroy() override;
 
 private:
     void lock(bool locked);

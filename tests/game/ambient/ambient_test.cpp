@@ -132,6 +132,15 @@ TEST_F(Ambient, TheCursorIsLockedWhilePlayingAndFreeWhilePaused) {
         EXPECT_EQ(input.cursorLocked(), s.locked) << s.timeScale;
     }
     thing.setActive(false);
+    EXPECT_FALSE(input.cursorLocked()) << "a hidden lock frees the cursor";
+    thing.setActive(true);
+    world.step(0.1f);
+    world.setTimeScale(0);
+    world.step(0.1f);
+    world.setTimeScale(1);
+    world.step(0.1f);
+    ASSERT_TRUE(input.cursorLocked());
+    world.unloadScene();
     EXPECT_FALSE(input.cursorLocked()) << "leaving the level frees the cursor";
 }
 
