@@ -154,12 +154,19 @@ void FuriousAttack::update() {
     }
     if (enableAttack && !rotate) {
         keysAndPad();
-    } else if (!rotate && offerPressed() && questM) {
+    } else if (!rotate && offerPressed() && questM && offerAllowed()) {
         questM->startFuriousAttack();
     }
     if (rotate) {
         charge();
     }
+}
+
+// The key stands for the HUD's button, which is there only while the cat is in play: not during
+// an opening (the cat is tagged "Dragable" then), nor while a menu has stopped the clock.
+bool FuriousAttack::offerAllowed() const {
+    const auto* cat = player ? player.get() : &gameObject();
+    return cat->compareTag("Player") && world().time().timeScale > 0.0f;
 }
 
 bool FuriousAttack::offerPressed() const {

@@ -64,6 +64,7 @@ public:
 private:
     void findPlayer();
     bool offerPressed() const;
+    bool offerAllowed() const;
     void keysAndPad();
     void highlight(int index);
     void hideTargets();

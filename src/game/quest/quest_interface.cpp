@@ -88,9 +88,6 @@ void QuestManager::enableChild2() {
 }
 
 void QuestManager::startFuriousAttack() {
-    if (questmain) {
-        return; // a cutscene or a box has the screen: the offer waits for play
-    }
     requireComponent<FuriousAttack>(activePlayer(), *this, "players").showTargets();
 }
 

@@ -136,13 +136,13 @@ TEST_F(Fury, APreyWithinReachIsBittenAtOnce) {
     EXPECT_LT(glm::distance(cat.transform().position(), from), 0.3f);
 }
 
-// Keys: F offers and confirms, Tab moves the highlight; the offer waits while a cutscene or a box
-// has the screen.
+// Keys: F offers and confirms, Tab moves the highlight; the offer waits while an opening has the
+// cat.
 TEST_F(Fury, AKeyboardPlayerOffersCyclesAndConfirms) {
-    level.qm().hideGUI();
+    cat.setTag("Dragable"); // as an opening leaves it
     level.frameWithKey("F");
     EXPECT_FALSE(fury.enableAttack);
-    level.qm().showGUI();
+    cat.setTag("Player");
     level.frameWithKey("F");
     ASSERT_TRUE(fury.enableAttack);
     ASSERT_GE(fury.Enemies.size(), 2u);
