@@ -8,6 +8,7 @@
 #include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/navigation/navigation_system.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_system.h"
 
 #include <cmath>
@@ -26,6 +27,11 @@ constexpr float kDefendReach = 2.6f;
 constexpr float kPointBlank = 1.1f;
 constexpr float kStayOnFoe = 4.0f;
 constexpr double kRoarEvery = 8.0;
+// The furious attack now and then, on quest animals neither at the cat's feet nor far off.
+constexpr double kFuryEvery = 20.0;
+constexpr float kFuryNear = 5.0f;
+constexpr float kFuryFar = 22.0f;
+constexpr int kFuryPatience = 30;
 
 } // namespace
 
@@ -41,6 +47,9 @@ void AutoPlayer::reset() {
     sleepAsked_ = false;
     lastRoar_ = -1e9;
     restart_ = false;
+    lastFury_ = -1e9;
+    furyPrey_ = {};
+    furyWait_ = 0;
     doing_ = "starting";
 }
 
@@ -259,6 +268,61 @@ void AutoPlayer::hold(engine::Input& input, const Controls& c) {
     input.setGamepadButton(GamepadButton::North, c.skill, kPad);
 }
 
+bool AutoPlayer::useFury(engine::Input& input, const ScreenReader& screen,
+                         const WorldReader& seen) {
+    const float scale = world_.time().timeScale;
+    if (scale > 0.0f && scale < 1.0f) {
+        doing_ = "watching the furious charge";
+        return true;
+    }
+    const double now = world_.time().time;
+    if (engine::GameObject* prey = furyPrey_.get()) {
+        // Offered: tap the marker over the chosen animal where the camera draws it.
+        engine::Transform* marker = prey->transform().find("target");
+        auto* camera = engine::Camera::main(world_);
+        if (++furyWait_ > kFuryPatience || !prey->activeInHierarchy() || !camera) {
+            furyPrey_ = {};
+            return false;
+        }
+        if (!marker || !marker->gameObject().activeInHierarchy()) {
+            return true; // the markers come up a frame after the button
+        }
+        const engine::Vec3 p = camera->worldToScreenPoint(marker->position());
+        furyPrey_ = {};
+        if (p.z <= 0.0f) {
+            return false;
+        }
+        doing_ = "choosing the furious prey";
+        tap(input, {p.x, static_cast<float>(camera->screenSize().y) - p.y});
+        return true;
+    }
+    if (now - lastFury_ < kFuryEvery) {
+        return false;
+    }
+    const auto button = screen.button({"FURY"});
+    if (!button || !button->interactable) {
+        return false;
+    }
+    for (const SeenObjective& objective : screen.objectives()) {
+        const SeenAnimal* animal =
+            objective.remaining > 0 ? seen.nearest(folded(objective.label)) : nullptr;
+        if (!animal) {
+            continue;
+        }
+        const float d = flatDistance(animal->position, seen.playerPosition());
+        if (d < kFuryNear || d > kFuryFar) {
+            continue;
+        }
+        doing_ = "offering the furious attack";
+        furyPrey_ = animal->object->handle();
+        furyWait_ = 0;
+        lastFury_ = now;
+        tap(input, button->centre());
+        return true;
+    }
+    return false;
+}
+
 void AutoPlayer::play(engine::Input& input) {
     auto* ui = engine::UiSystem::of(world_);
     if (!ui) {
@@ -274,6 +338,10 @@ void AutoPlayer::play(engine::Input& input) {
     const WorldReader seen(world_);
     if (!seen.player()) {
         doing_ = "waiting for the cat";
+        hold(input, {});
+        return;
+    }
+    if (useFury(input, screen, seen)) {
         hold(input, {});
         return;
     }

@@ -54,6 +54,10 @@ private:
     // Notices a chase that gains nothing at full push, and switches to running.
     void feelThePace(float targetDistance, Controls& controls, double now);
     void tap(engine::Input& input, const engine::Vec2& onScreen);
+    // The furious attack on an animal the quest asks for, when the HUD offers it: the button,
+    // then the marker over the animal; true while that takes the frame (the slow-motion charge
+    // included).
+    bool useFury(engine::Input& input, const ScreenReader& screen, const WorldReader& seen);
 
     engine::World& world_;
     Pilot pilot_;
@@ -73,6 +77,9 @@ private:
     double lastRoar_ = -1e9;
     bool givingIn_ = false;
     bool restart_ = false;
+    double lastFury_ = -1e9;
+    engine::Handle<engine::GameObject> furyPrey_;
+    int furyWait_ = 0;
 };
 
 } // namespace autoplay

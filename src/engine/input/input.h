@@ -92,6 +92,11 @@ public:
     // Marks the pointer as taken by an on-screen control until it ends; unknown ids are ignored.
     void claimPointer(int id);
 
+    // Keeps the mouse cursor inside the window while playing on a desktop (the window owner
+    // applies it; clicks and the pointer position still work).
+    void setCursorLocked(bool locked) { cursorLocked_ = locked; }
+    bool cursorLocked() const { return cursorLocked_; }
+
     // Gamepads, all connected pads together.
     int gamepadCount() const { return static_cast<int>(pads_.size()); }
     bool getGamepadButton(GamepadButton button) const;
@@ -192,6 +197,7 @@ private:
     float dt_ = 0.0f;
     mutable bool stepPending_ = false;
     mutable std::set<std::string, std::less<>> warned_;
+    bool cursorLocked_ = false;
 };
 
 } // namespace engine

@@ -173,6 +173,10 @@ void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
+void Window::setCursorGrab(bool on) {
+    SDL_SetWindowGrab(window_, on ? SDL_TRUE : SDL_FALSE);
+}
+
 void Window::swapBuffers() {
     SDL_GL_SwapWindow(window_);
 }

@@ -48,6 +48,8 @@ public:
     // Leaves full screen for a window of this size.
     void setWindowed(int width, int height);
     void setTitle(const std::string& title);
+    // Confines the mouse cursor to the window.
+    void setCursorGrab(bool on);
 
     // Starts SDL's game-controller events (pads already plugged in arrive as "added"); false
     // with a log line when the system has none. Kept apart so the first frame need not wait.

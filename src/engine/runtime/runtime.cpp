@@ -235,6 +235,10 @@ bool Runtime::gatherWindowInput() {
         if (!open) {
             return false;
         }
+        if (input_->cursorLocked() != cursorGrabbed_) {
+            cursorGrabbed_ = input_->cursorLocked();
+            window_->setCursorGrab(cursorGrabbed_);
+        }
     }
     if (feed_) {
         feed_(*input_);

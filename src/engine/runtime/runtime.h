@@ -144,6 +144,7 @@ private:
     bool windowInput_ = true;
     bool drawing_ = true; // from RuntimeOptions::drawEveryFrame
     bool saveRequested_ = false;
+    bool cursorGrabbed_ = false;
 };
 
 } // namespace engine

@@ -8,6 +8,8 @@
 #include "game/combat/status_c.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace game {
 
@@ -31,7 +33,14 @@ void HealingSkillC::ApplyEffect() {
         const int factor = world().random().range(100 - variance, 100 + variance);
         hpRestore = factor * hpRestore / 100;
         stats->Heal(hpRestore, 0);
-        if (auto* popup = world().instantiate(Popup, at, transform().rotation())) {
+        if (!Popup) {
+            // Each cast is a fresh copy of the skill: say it once per skill, not once per heal.
+            static std::set<std::string> told;
+            if (told.insert(gameObject().name()).second) {
+                engine::log(gameObject().name() + ": HealingSkillC: Popup is not assigned; "
+                                                  "heals show no number");
+            }
+        } else if (auto* popup = world().instantiate(Popup, at, transform().rotation())) {
             if (auto* text = popup->getComponent<DamagePopupC>()) {
                 text->damage = std::to_string(hpRestore);
             }

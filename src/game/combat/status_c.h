@@ -109,6 +109,10 @@ private:
     std::string applyDamage(int amount, int defence, int element);
     LevelEvents& findDriver();
 
+    // One level's growth, then the level-ups the remainder still reaches.
+    void raiseLevel(int remainingEXP);
+    void levelUpWhileReached();
+
     engine::Task OnPoison(int ticks);
     engine::Task OnSilence(float dur);
     engine::Task OnStun(float dur);

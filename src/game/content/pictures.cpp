@@ -55,6 +55,28 @@ ImageData makePawIcon(int size, const Vec4& colour) {
     return img;
 }
 
+ImageData makeBiteMarks(int size) {
+    size = std::clamp(size, 16, 2048);
+    ImageData img(size, size, Vec4{0.0f});
+    const float s = static_cast<float>(size);
+    const Vec4 blood{0.62f, 0.02f, 0.02f, 0.9f};
+    const Vec4 wound{0.3f, 0.0f, 0.0f, 1.0f};
+    paintCircle(img, Vec2{s * 0.5f}, s * 0.36f, Vec4{0.55f, 0.0f, 0.0f, 0.35f});
+    // Two arcs of punctures, as an upper and a lower jaw close; the fangs at the ends are longest.
+    for (int jaw = 0; jaw < 2; ++jaw) {
+        const float sign = jaw == 0 ? -1.0f : 1.0f;
+        for (int i = 0; i < 6; ++i) {
+            const float u = (static_cast<float>(i) - 2.5f) / 2.5f; // -1 .. 1 across the jaw
+            const bool fang = i == 0 || i == 5;
+            const Vec2 at{s * (0.5f + 0.3f * u), s * (0.5f + sign * (0.2f - 0.08f * u * u))};
+            const Vec2 radii{s * 0.03f, s * (fang ? 0.085f : 0.045f)};
+            paintEllipse(img, at, radii * 1.35f, blood);
+            paintEllipse(img, at, radii, wound);
+        }
+    }
+    return img;
+}
+
 ImageData makeLeopardSkin(int index, int size, std::uint32_t seed) {
     switch (((index % kLeopardSkins) + kLeopardSkins) % kLeopardSkins) {
     case 1:
@@ -72,6 +94,7 @@ bool registerPictures() {
     // White, so UI images tint it to any colour.
     texturePainters().add("icon:paw", [] { return makePawIcon(128, Vec4{1.0f}); });
     texturePainters().add("footprint:paw", [] { return makeFootprintTexture(64); });
+    texturePainters().add("bite:marks", [] { return makeBiteMarks(256); });
     for (int skin = 0; skin < kLeopardSkins; ++skin) {
         texturePainters().add("leopard:" + std::to_string(skin),
                               [skin] { return makeLeopardSkin(skin); });

@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
 #include "game/combat/bullet_status_c.h"
 #include "game/combat/model_clips.h"
@@ -95,6 +96,22 @@ void AIsetC::haltAgent() {
     }
 }
 
+namespace {
+
+float bodyRadius(const engine::GameObject& animal) {
+    auto* body = animal.getComponent<engine::CharacterMover>();
+    return body ? body->radius() : 0.0f;
+}
+
+} // namespace
+
+float AIsetC::strikeReach(const engine::GameObject& target) const {
+    // A striking distance authored shorter than the two bodies would have the chaser push into
+    // its target before it ever strikes.
+    const float contact = bodyRadius(gameObject()) + bodyRadius(target);
+    return std::max(approachDistance, contact + 0.3f);
+}
+
 void AIsetC::startChase() {
     followState = AIState::Moving;
     runOn();
@@ -106,6 +123,10 @@ void AIsetC::chase(engine::GameObject& target, float dt) {
     if (agent && !fleeModeOn) {
         // On the navigation mesh the chase follows a path round rocks and trees.
         agent->setSpeed(speed);
+        // The agent brakes to rest just inside striking distance rather than coasting on past it
+        // (at 8 u/s² a run at full speed would slide over a unit further, into the target).
+        const float contact = bodyRadius(gameObject()) + bodyRadius(target);
+        agent->setStoppingDistance(std::max(strikeReach(target) - 0.25f, contact + 0.05f));
         if (!agentChasing_ || glm::length(goal - agentGoal_) > kRepathDistance ||
             !agent->hasPath()) {
             agent->setDestination(goal);
@@ -180,13 +201,13 @@ void AIsetC::update() {
     case AIState::Pausing:
         creatures::faceFlat(gameObject(), there);
         distance = creatures::flatDistance(here, there);
-        if (distance > approachDistance) {
+        if (distance > strikeReach(*target)) {
             startChase();
         }
         break;
     case AIState::Moving: {
         const float d = glm::length(there - here);
-        if (d <= approachDistance) {
+        if (d <= strikeReach(*target)) {
             followState = AIState::Pausing;
             runOff();
             if (!fleeModeOn) {
@@ -259,7 +280,7 @@ void AIsetC::CheckDistance() {
         return;
     }
     const float d = glm::length(target->transform().position() - transform().position());
-    if (d > approachDistance) {
+    if (d > strikeReach(*target)) {
         followState = AIState::Moving;
         runOn();
         return;

@@ -68,6 +68,8 @@ public:
     void SetFleeMode(bool on) { fleeModeOn = on; }
 
 private:
+    // Where a chase ends and the strikes begin: the authored distance, or just beyond touching.
+    float strikeReach(const engine::GameObject& target) const;
     engine::Task Attack();
     engine::Task UseSkill(float castTime, float delay, std::string anim, float dist);
     engine::Task KnockBack();

@@ -110,7 +110,7 @@ public:
     void ButtonClickSound() override;
     void enableChild1() override;
     void enableChild2() override;
-    void startFuriousAttack();
+    void startFuriousAttack() override;
 
     // Objectives.
     void targetKilled(const std::string& targetName) override;

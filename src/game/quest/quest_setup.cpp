@@ -183,6 +183,9 @@ engine::Task QuestManager::Level3CutScene() {
     require(maincam, *this, "maincam").gameObject().setActive(false);
     require(CutSceneCam, *this, "CutSceneCam").setActive(false);
     require(Cam1, *this, "Cam1").setActive(true);
+    // The doubles wait hidden in every other quest; the opening is their scene.
+    require(DummyBear, *this, "DummyBear").setActive(true);
+    require(dumLeoPard, *this, "dumLeoPard").setActive(true);
     co_await engine::waitForSeconds(4.0f);
     sound(LeoPardSound);
     co_await engine::waitForSeconds(10.0f);

@@ -45,6 +45,9 @@ public:
     // Meat taken on quest 8's trail, and a touched trigger point.
     virtual void mealOnTrail(engine::GameObject& meat) = 0;
     virtual void triggerPointTouched() = 0;
+
+    // Offers the furious attack to the active animal, as the HUD's button does.
+    virtual void startFuriousAttack() {}
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 
 #include <string>
 #include <vector>
@@ -48,12 +49,15 @@ inline engine::GameObject& requireChild(engine::GameObject& parent, std::size_t 
     return parent.transform().child(index).gameObject();
 }
 
-// A component a referenced object must carry.
+// A component a referenced object must carry; the report names both.
 template <class T>
 T& requireComponent(engine::GameObject& object, const engine::Component& self, const char* what) {
     T* c = object.getComponent<T>();
     if (!c) {
-        missingReference(self, std::string(what) + " (" + object.name() + ") component");
+        const engine::TypeInfo* type = engine::ComponentRegistry::instance().find(typeid(T));
+        throw engine::MissingReference(self.gameObject().name() + ": " + self.typeName() + ": " +
+                                       what + " ('" + object.name() + "') has no " +
+                                       (type ? type->name : std::string("such")) + " component");
     }
     return *c;
 }

@@ -29,8 +29,12 @@ void CutsceneManager::StartCutscene(int quest, float time) {
 }
 
 engine::Task CutsceneManager::flight(float time) {
-    started = true;
-    co_await engine::waitForSeconds(time - 0.5f);
+    // The flight ends half a second early. A wait of nothing would still last a frame, and the
+    // camera would take a step; a time of half a second or less is no flight at all.
+    if (time > 0.5f) {
+        started = true;
+        co_await engine::waitForSeconds(time - 0.5f);
+    }
     started = false;
     co_await engine::waitForSeconds(1.0f);
     gameObject().setActive(false);

@@ -2,9 +2,11 @@
 #include "engine/core/field_checks.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/ui/widgets.h"
 #include "game/combat/gain_exp_c.h"
 #include "game/combat/player_records.h"
 #include "game/combat/status_c.h"
+#include "game/hud/level_badge.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,45 @@ TEST_F(Experience, AThresholdBelowOneFromAFileIsClampedAndLevellingEnds) {
                              "'maxExp': 0 is out of range: at least 1; clamped"));
     stats.gainEXP(10);
     EXPECT_EQ(stats.level, 11);
+}
+
+// Level-ups used to call each other once per level: three million points over a threshold of 1
+// ran three million calls deep. A threshold forced to 0 at run time ends the chain.
+TEST_F(Experience, AHugeGainLevelsInALoopAndAZeroThresholdStops) {
+    struct Row {
+        int maxExp, gain;
+        int level, expAfter;
+    };
+    const Row rows[] = {
+        {1, 3000000, 3000001, 0}, {100, 3000000, 41, 30270}, {0, 3000000, 1, 3000000}};
+    for (const Row& r : rows) {
+        stats.level = 1;
+        stats.exp = 0;
+        stats.maxExp = r.maxExp;
+        stats.gainEXP(r.gain);
+        EXPECT_EQ(stats.level, r.level) << r.maxExp;
+        EXPECT_EQ(stats.exp, r.expAfter) << r.maxExp;
+    }
+}
+
+// The player's level-ups reach the HUD: the badge's level, a notice for a while; another
+// animal's do not.
+TEST_F(Experience, ThePlayersLevelUpShowsOnTheBadge) {
+    auto& badgeObject = object("LevelBadge");
+    auto& label = badgeObject.addComponent<engine::Text>();
+    auto& badge = badgeObject.addComponent<game::LevelBadge>();
+    auto& notice = object("Notice");
+    notice.transform().setParent(&badgeObject.transform());
+    notice.setActive(false);
+    badge.notice = notice.handle();
+    auto& deer = object("Deer", {0, 0, 0}, "Enemy");
+    deer.addComponent<StatusC>().gainEXP(500);
+    EXPECT_FALSE(notice.activeSelf());
+    stats.gainEXP(230); // 100 and 125: two levels at once
+    EXPECT_EQ(label.text, "Lv 3");
+    EXPECT_TRUE(notice.activeSelf());
+    seconds(badge.noticeSeconds + 0.1);
+    EXPECT_FALSE(notice.activeSelf());
 }
 
 } // namespace

@@ -157,6 +157,26 @@ TEST_F(Effects, StatusAttacksAfflictOnlyTheOtherSideAndNeverCompanions) {
     EXPECT_TRUE(catStats.freeze);
 }
 
+// Without its popup a heal still heals; the missing popup is said once for the skill, not at
+// every cast.
+TEST_F(Effects, AHealWithoutItsPopupHealsAndSaysSoOnce) {
+    LogCapture log;
+    for (int cast = 0; cast < 3; ++cast) {
+        stats.maxHealth = 500;
+        stats.health = 100;
+        auto& skill = object("QuietHeal");
+        skill.setActive(false);
+        auto& bullet = skill.addComponent<game::BulletStatusC>();
+        skill.addComponent<game::HealingSkillC>().hpRestore = 40;
+        bullet.Setting(0, 0, "Player", &deer);
+        skill.setActive(true);
+        frame();
+        EXPECT_GT(stats.health, 100);
+    }
+    EXPECT_EQ(log.count("QuietHeal: HealingSkillC: Popup is not assigned"), 1u);
+    EXPECT_FALSE(log.contains("Cannot create a copy"));
+}
+
 TEST_F(Effects, AHealingSkillHealsItsCasterWithinTheSpreadAndGrantsItsBuff) {
     auto popup = tmpl("Popup", {{"components", {{{"type", "DamagePopupC"}}}}});
     struct Row {

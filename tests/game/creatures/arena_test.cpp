@@ -2,12 +2,15 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/character_mover.h"
 #include "engine/runtime/runtime.h"
 #include "engine/settings/memory_settings_store.h"
 #include "game/combat/status_c.h"
 #include "game/creatures/ai_set_c.h"
 #include "game/creatures/weak_ai.h"
 #include "game/player/attack_trigger_c.h"
+#include "game/player/dogsactive.h"
+#include "game/quest/teleporter_c.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@ struct Arena : testing::Test {
     std::unique_ptr<Runtime> runtime;
 
     Arena() {
+        store.setInt("Tutorial", 1); // a fight, not the first lesson
         RuntimeOptions options;
         options.settings = &store;
         runtime = std::make_unique<Runtime>(options);
@@ -177,6 +181,116 @@ TEST_F(LevelKills, AKilledDeerLeavesItsCorpseAndComesBackNearASpawnPointUnderIts
         }
     }
     EXPECT_TRUE(nearPoint);
+}
+
+} // namespace
+
+namespace {
+
+// Chasers on the navigation agent used to coast 1.2 to 1.7 units past striking distance at
+// their 8 u/s² and end inside the cat. Standing still, the cat is closed in on and struck from
+// striking distance, and no body ends inside another.
+TEST_F(Arena, ChasersStopAtStrikingDistanceOutsideTheCat) {
+    ASSERT_TRUE(loaded);
+    struct Seen {
+        GameObject* animal;
+        float reach, contact, nearest;
+        bool struck;
+    };
+    const float catRadius = cat().getComponent<CharacterMover>()->radius();
+    std::vector<Seen> seen;
+    for (auto* o : world().findWithTag("Enemy")) {
+        if (auto* ai = o->getComponent<game::AIsetC>()) {
+            const float contact = o->getComponent<CharacterMover>()->radius() + catRadius;
+            seen.push_back(
+                {o, std::max(ai->approachDistance, contact + 0.3f), contact, 1e9f, false});
+        }
+    }
+    ASSERT_FALSE(seen.empty());
+    auto flat = [](Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); };
+    float closestPair = 1e9f;
+    for (int frame = 0; frame < 240; ++frame) {
+        seconds(kFrame);
+        for (Seen& s : seen) {
+            if (s.animal->destroyed() || !s.animal->activeInHierarchy()) {
+                continue;
+            }
+            const float d = flat(s.animal->transform().position(), cat().transform().position());
+            s.nearest = std::min(s.nearest, d);
+            s.struck |= s.animal->getComponent<game::AIsetC>()->followState ==
+                        game::AIsetC::AIState::Pausing;
+            for (const Seen& other : seen) {
+                if (&other != &s && !other.animal->destroyed()) {
+                    const float gap = flat(s.animal->transform().position(),
+                                           other.animal->transform().position());
+                    const float sum = s.contact - catRadius + other.contact - catRadius;
+                    closestPair = std::min(closestPair, gap - sum);
+                }
+            }
+        }
+    }
+    int struck = 0;
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.animal->name());
+        EXPECT_GE(s.nearest, s.contact) << "inside the cat";
+        if (s.struck) {
+            ++struck;
+            EXPECT_GE(s.nearest, s.reach - 0.6f) << "coasted past striking distance";
+        }
+    }
+    EXPECT_GT(struck, 0);
+    EXPECT_GE(closestPair, -0.05f) << "two animals overlapped";
+}
+
+} // namespace
+
+namespace {
+
+// The arena's cat is the level's: it walks on the keys, and its death ends the fight with the
+// game-over panel, whose Restart starts the arena afresh.
+TEST_F(Arena, TheCatWalksAndItsDeathEndsTheFightWithARestart) {
+    ASSERT_TRUE(loaded);
+    seconds(0.5);
+    const Vec3 from = cat().transform().position();
+    runtime->setInputFeed([](Input& input) { input.pressKey("W"); });
+    seconds(1.5);
+    runtime->setInputFeed(nullptr);
+    runtime->input().releaseKey("W");
+    EXPECT_GT(glm::length(cat().transform().position() - from), 2.0f);
+
+    LogCapture log;
+    cat().getComponent<game::StatusC>()->OnDamage(1000000, 0);
+    seconds(0.5);
+    EXPECT_TRUE(log.contains("Game Over Called"));
+    EXPECT_FALSE(log.contains("not assigned"));
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.find("component"), std::string::npos) << line;
+    }
+    auto* panel = world().findByPath("panels/gameOverPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->activeSelf());
+    auto* restart = world().findByPath("panels/gameOverPanel/RestartButton");
+    ASSERT_NE(restart, nullptr);
+    EXPECT_TRUE(restart->activeInHierarchy());
+    restart->getComponent<game::TeleporterC>()->ChangeMap();
+    seconds(0.5);
+    ASSERT_NE(world().find("SnowLeopard"), nullptr);
+    auto& fresh = *cat().getComponent<game::StatusC>();
+    EXPECT_EQ(fresh.health, fresh.maxHealth);
+    EXPECT_FALSE(world().findByPath("panels/gameOverPanel")->activeSelf());
+}
+
+// A missing component is reported with the component's name and the object's.
+TEST_F(Arena, AMissingComponentIsNamedWithItsObject) {
+    ASSERT_TRUE(loaded);
+    seconds(0.2);
+    auto* driver = world().find("GameManager");
+    ASSERT_NE(driver, nullptr);
+    world().destroy(*driver->getComponent<game::dogsactive>());
+    seconds(0.1);
+    LogCapture log;
+    world().guarded([&] { cat().getComponent<game::StatusC>()->OnDamage(1000000, 0); });
+    EXPECT_TRUE(log.contains("QuestManager ('GameManager') has no dogsactive component"));
 }
 
 } // namespace

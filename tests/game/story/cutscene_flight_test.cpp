@@ -74,3 +74,44 @@ TEST_F(Flight, NeverEndsInsideTheActor) {
 }
 
 } // namespace
+
+namespace {
+
+// Half a second or less is no flight: the camera stays on its start point and goes 1 s later.
+TEST_F(Flight, AShortTimeGivesNoFlightAndHidesTheCameraASecondLater) {
+    start.transform().setPosition({2, 9, -37});
+    for (float time : {0.5f, 0.2f, 0.0f}) {
+        camObject.setActive(true);
+        cam.StartCutscene(0, time);
+        EXPECT_FALSE(cam.started) << time;
+        seconds(0.9f);
+        EXPECT_EQ(camObject.transform().position(), start.transform().position()) << time;
+        EXPECT_TRUE(camObject.activeSelf()) << time;
+        seconds(0.2f);
+        EXPECT_FALSE(camObject.activeSelf()) << time;
+    }
+}
+
+// Several waits in one frame: each restarts from the start point, the shortest ends the flight
+// and the first to finish hides the camera.
+TEST_F(Flight, SeveralWaitsInOneFrameFlyUntilTheShortestEnds) {
+    start.transform().setPosition({2, 9, -37});
+    cam.StartCutscene(0, 4.0f);
+    cam.StartCutscene(0, 2.0f);
+    cam.StartCutscene(0, 6.0f);
+    EXPECT_EQ(camObject.transform().position(), start.transform().position());
+    seconds(1.4f);
+    EXPECT_TRUE(cam.started);
+    seconds(0.2f); // 1.6 s: past the shortest flight's 1.5
+    EXPECT_FALSE(cam.started);
+    const Vec3 stoppedAt = camObject.transform().position();
+    seconds(0.8f);
+    EXPECT_EQ(camObject.transform().position(), stoppedAt);
+    EXPECT_TRUE(camObject.activeSelf());
+    seconds(0.2f); // 2.6 s: the shortest sequence's hiding at 2.5
+    EXPECT_FALSE(camObject.activeSelf());
+    seconds(4.0f);
+    EXPECT_FALSE(camObject.activeSelf()) << "the longer sequences do not bring it back";
+}
+
+} // namespace
