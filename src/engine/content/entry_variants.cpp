@@ -19,8 +19,11 @@ void layOverComponents(nlohmann::json& base, const nlohmann::json& over, LoadCon
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
             ctx.fail("a component entry needs a \"type\"");
         }
+        // The base's own entries are checked where they are built; one with a type that is not
+        // a name simply matches nothing here.
         auto same = std::find_if(base.begin(), base.end(), [&c](const nlohmann::json& b) {
-            return b.is_object() && b.value("type", std::string()) == c["type"];
+            return b.is_object() && b.contains("type") && b["type"].is_string() &&
+                   b["type"] == c["type"];
         });
         if (same == base.end()) {
             base.push_back(c);

@@ -200,6 +200,10 @@ TEST_F(TemplateInstancesTest, BadEditsAndVariantsAreRefusedWithWhereAndWhy) {
         {R"({"objects": [{"name": "a", "components": [{"type": "Gauge"}],
              "variants": [{"name": "b", "components": [{"type": "Gauge", "hp": 1}]}]}]})",
          "object 'b': component 'Gauge': field 'hp': unknown field"},
+        // A component type that is not a name, met while a variant is laid over the entry.
+        {R"({"objects": [{"name": "a", "components": [{"type": 2147483647}],
+             "variants": [{"name": "b", "components": [{"type": "Gauge"}]}]}]})",
+         "\"type\""},
     };
     ASSERT_TRUE(scenes->loadNow("Menu"));
     for (const Case& c : cases) {
