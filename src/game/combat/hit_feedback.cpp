@@ -25,7 +25,7 @@ void eachRig(engine::GameObject& o, const std::function<void(engine::ModelRig&)>
 void HitFlash::flash() {
     if (lit_.empty()) {
         eachRig(gameObject(), [&](engine::ModelRig& rig) {
-            lit_.emplace_back(&rig, rig.tint());
+            lit_.emplace_back(rig.handle<engine::ModelRig>(), rig.tint());
             rig.setTint(rig.tint() * colour);
         });
     }
@@ -34,7 +34,9 @@ void HitFlash::flash() {
 
 void HitFlash::restore() {
     for (auto& [rig, tint] : lit_) {
-        rig->setTint(tint);
+        if (auto* r = rig.get()) {
+            r->setTint(tint);
+        }
     }
     lit_.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 #include <vector>
@@ -25,7 +26,8 @@ public:
 
 private:
     void restore();
-    std::vector<std::pair<engine::ModelRig*, engine::Vec4>> lit_;
+    // Handles: the models may go before the flash does when the animal is removed.
+    std::vector<std::pair<engine::Handle<engine::ModelRig>, engine::Vec4>> lit_;
     float left_ = 0.0f;
 };
 

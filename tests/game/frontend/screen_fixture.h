@@ -10,6 +10,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/state/class_wide.h"
+#include "support/temp_content_folder.h"
 
 #include <atomic>
 #include <filesystem>
@@ -37,31 +38,17 @@ struct CountingAds : engine::Advertising {
 class ScreenContent {
 public:
     ScreenContent() {
-        static std::atomic<int> serial{0};
-        root_ = fs::temp_directory_path() / ("prowl_screen_test_" + std::to_string(::getpid()) +
-                                             "_" + std::to_string(serial++));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "scenes");
-        const fs::path real = PROWL_CONTENT_DIR;
-        fs::create_directory_symlink(real / "models", root_ / "models");
-        fs::create_directory_symlink(real / "templates", root_ / "templates");
         for (const char* scene : {"InappPurchase", "CharacterSelect", "Modes", "CutScene"}) {
-            fs::create_symlink(real / "scenes" / (std::string(scene) + ".json"),
-                               root_ / "scenes" / (std::string(scene) + ".json"));
+            folder_.linkScene(scene);
         }
-        for (const char* stand_in : {"Loading", "MainMenu"}) {
-            std::ofstream(root_ / "scenes" / (std::string(stand_in) + ".json"))
-                << R"({"objects": []})";
+        for (const char* standIn : {"Loading", "MainMenu"}) {
+            folder_.writeScene(standIn, R"({"objects": []})");
         }
     }
-    ~ScreenContent() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    const fs::path& root() const { return root_; }
+    const fs::path& root() const { return folder_.root(); }
 
 private:
-    fs::path root_;
+    test_support::TempContentFolder folder_{"screen_test"};
 };
 
 // One front-end scene running headless with a fresh store; taps land where the player would

@@ -16,6 +16,7 @@
 #include "game/quest/quests.h"
 #include "game/state/class_wide.h"
 #include "game/state/keys.h"
+#include "support/temp_content_folder.h"
 
 #include <atomic>
 #include <filesystem>
@@ -59,34 +60,22 @@ struct RecordingAnalytics : engine::Analytics {
 // or edited), and a small "Loading" scene so a load of it can be seen to happen.
 class ContentFolder {
 public:
-    explicit ContentFolder(const std::function<void(nlohmann::json&)>& editLevel = {}) {
-        static std::atomic<int> serial{0};
-        root_ = fs::temp_directory_path() /
-                ("prowl_level_test_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "scenes");
-        const fs::path real = PROWL_CONTENT_DIR;
-        fs::create_directory_symlink(real / "models", root_ / "models");
-        fs::create_directory_symlink(real / "templates", root_ / "templates");
+    explicit ContentFolder(const std::function<void(nlohmann::json&)>& editLevel = {})
+        : folder_("level_test") {
         if (editLevel) {
-            std::ifstream in(real / "scenes" / "MainScene.json");
+            std::ifstream in(folder_.game() / "scenes" / "MainScene.json");
             nlohmann::json level = nlohmann::json::parse(in);
             editLevel(level);
-            std::ofstream(root_ / "scenes" / "MainScene.json") << level.dump(1);
+            folder_.writeScene("MainScene", level.dump(1));
         } else {
-            fs::create_symlink(real / "scenes" / "MainScene.json",
-                               root_ / "scenes" / "MainScene.json");
+            folder_.linkScene("MainScene");
         }
-        std::ofstream(root_ / "scenes" / "Loading.json") << R"({"objects": []})";
+        folder_.writeScene("Loading", R"({"objects": []})");
     }
-    ~ContentFolder() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    const fs::path& root() const { return root_; }
+    const fs::path& root() const { return folder_.root(); }
 
 private:
-    fs::path root_;
+    test_support::TempContentFolder folder_;
 };
 
 // The level scene running headless with a fresh store, recorded adverts and analytics, and a
