@@ -188,6 +188,13 @@ std::optional<AutoPlayer::Target> AutoPlayer::chooseTarget(const ScreenReader& s
         if (const auto marker = seen.placesTagged("Destination"); !marker.empty()) {
             return Target{marker.front(), false, 0.5f};
         }
+        // The hint names the animal to hunt until the arrow shows the way on ("Hunt the deer ..."):
+        // that one, not the nearest.
+        for (const SeenAnimal& animal : seen.animals()) {
+            if (screen.showsText("hunt the " + animal.kind)) {
+                return Target{seen.nearest(folded(animal.kind))->position, true, 1.6f};
+            }
+        }
         if (const auto* den = seen.landmark("HomeCollider"); den && sleepAsked_) {
             return Target{den->transform().position(), false, 0.8f};
         }
