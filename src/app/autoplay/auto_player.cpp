@@ -139,7 +139,7 @@ std::optional<AutoPlayer::Target> AutoPlayer::chooseTarget(const ScreenReader& s
     // biter costs more bites than it saves.
     if (const engine::GameObject* foe = foe_.get(); foe && foe->activeInHierarchy()) {
         const engine::Vec3 at = foe->transform().position();
-        if (flatDistance(at, seen.playerPosition()) < kStayOnFoe) {
+        if (flatDistance(at, seen.playerPosition()) < kStayOnFoe && !seen.inDeadlyWater(at)) {
             return Target{at, true, 1.6f};
         }
     }
@@ -187,6 +187,14 @@ std::optional<AutoPlayer::Target> AutoPlayer::chooseTarget(const ScreenReader& s
         }
         if (const auto marker = seen.placesTagged("Destination"); !marker.empty()) {
             return Target{marker.front(), false, 0.5f};
+        }
+        // The hint names the animal to hunt until the arrow shows the way on ("Hunt the deer ..."):
+        // that one, not the nearest.
+        for (const SeenAnimal& animal : seen.animals()) {
+            const SeenAnimal* named = seen.nearest(folded(animal.kind));
+            if (named && screen.showsText("hunt the " + animal.kind)) {
+                return Target{named->position, true, 1.6f};
+            }
         }
         if (const auto* den = seen.landmark("HomeCollider"); den && sleepAsked_) {
             return Target{den->transform().position(), false, 0.8f};

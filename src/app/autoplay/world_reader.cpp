@@ -5,8 +5,10 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/physics/primitive_colliders.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace autoplay {
 
@@ -35,6 +37,25 @@ WorldReader::WorldReader(const engine::World& world) : world_(world) {
             animals_.push_back({kindOf(animal->name()), animal->transform().position(), animal});
         }
     }
+    // The level's drowning water: the lake's and the river's trigger boxes.
+    for (const engine::BoxCollider* box : world.findObjectsOfType<engine::BoxCollider>()) {
+        if (box->enabled() && box->gameObject().name() == "WaterCollide") {
+            water_.push_back(box);
+        }
+    }
+}
+
+bool WorldReader::inDeadlyWater(const engine::Vec3& point) const {
+    // A margin, so the chase turns away on the shore rather than on the trigger's edge.
+    constexpr float kShore = 3.0f;
+    for (const engine::BoxCollider* box : water_) {
+        const engine::Vec3 local = box->transform().inverseTransformPoint(point) - box->center();
+        const engine::Vec3 half = box->size() * 0.5f;
+        if (std::abs(local.x) < half.x + kShore && std::abs(local.z) < half.z + kShore) {
+            return true;
+        }
+    }
+    return false;
 }
 
 engine::Vec3 WorldReader::playerPosition() const {
@@ -52,7 +73,7 @@ const SeenAnimal* WorldReader::nearest(std::string_view foldedKind) const {
     float bestDistance = 0.0f;
     const engine::Vec3 from = playerPosition();
     for (const auto& a : animals_) {
-        if (!foldedKind.empty() && folded(a.kind) != foldedKind) {
+        if ((!foldedKind.empty() && folded(a.kind) != foldedKind) || inDeadlyWater(a.position)) {
             continue;
         }
         const float d = flatDistance(a.position, from);

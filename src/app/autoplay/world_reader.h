@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace engine {
+class BoxCollider;
 class GameObject;
 class World;
 } // namespace engine
@@ -31,8 +32,11 @@ public:
     engine::Vec3 playerPosition() const;
     engine::Vec3 playerForward() const;
     const std::vector<SeenAnimal>& animals() const { return animals_; }
-    // The nearest living animal whose kind matches (folded names), or nullptr.
+    // The nearest living animal whose kind matches (folded names), or nullptr. Animals out in
+    // deadly water are not chased.
     const SeenAnimal* nearest(std::string_view foldedKind) const;
+    // Whether a point lies over water that drowns the cat (seen from above).
+    bool inDeadlyWater(const engine::Vec3& point) const;
     const SeenAnimal* nearestAny() const;
     // Where the shown companions (the family, a summoned animal) are.
     std::vector<engine::Vec3> companions() const { return placesTagged("Ally"); }
@@ -45,6 +49,7 @@ private:
     const engine::World& world_;
     engine::GameObject* player_ = nullptr;
     std::vector<SeenAnimal> animals_;
+    std::vector<const engine::BoxCollider*> water_;
 };
 
 } // namespace autoplay

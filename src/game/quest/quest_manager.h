@@ -160,6 +160,8 @@ private:
     void setChildText(engine::GameObject& object, const std::string& text);
     void playPanelClip(const char* clip);
     void count(const std::string& name);
+    // Every objective but the destination is done.
+    bool huntDone() const;
     void carryOutSkip();
     void hidePlayerMarkers();
     void hideActiveArrow();

@@ -33,11 +33,23 @@ void QuestManager::playPanelClip(const char* clip) {
 
 void QuestManager::targetKilled(const std::string& targetName) {
     engine::log(targetName);
-    if (questId == 0) {
+    count(targetName);
+    // The first hunt's arrow leads on once the hunted animal is down, not after any kill: the
+    // destination it shows is spent on touch and would count for nothing before the hunt.
+    if (questId == 0 && huntDone()) {
         require(arrowtiger, *this, "arrowtiger").setActive(true);
         require(TargetPoint, *this, "TargetPoint").setActive(true);
     }
-    count(targetName);
+}
+
+bool QuestManager::huntDone() const {
+    const std::size_t n = std::min(target->size(), Amount->size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((*target)[i] != "Destination" && (*Amount)[i] > 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void QuestManager::consumed(const std::string& targetName) {

@@ -55,14 +55,29 @@ TEST(QuestObjectives, EveryReportDecrementsEachMatchingObjectiveOnceAndNeverBelo
     }
 }
 
-TEST(QuestObjectives, EveryKillInQuestZeroShowsThePointersWhateverTheName) {
+TEST(QuestObjectives, QuestZeroShowsThePointersOnceTheHuntedAnimalIsDown) {
+    // The destination is spent on touch: shown early, it would be reached for nothing.
+    struct Kill {
+        const char* name;
+        bool shown;
+        std::vector<int> after;
+    };
+    const std::vector<Kill> kills = {
+        {"Rabbit", false, {1, 1}},
+        {"deer", false, {1, 1}},
+        {"Deer", true, {0, 1}},
+        {"Rabbit", true, {0, 1}},
+    };
     Level level({{"Tutorial", 1}, {"Quest", 0}});
     level.frame();
     ASSERT_FALSE(level.shown("TargetPoint"));
-    level.qm().targetKilled("Nobody");
-    EXPECT_TRUE(level.shown("ArrowTiger"));
-    EXPECT_TRUE(level.shown("TargetPoint"));
-    EXPECT_EQ(amounts(level), (std::vector<int>{1, 1}));
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(kill.name);
+        level.qm().targetKilled(kill.name);
+        EXPECT_EQ(level.shown("ArrowTiger"), kill.shown);
+        EXPECT_EQ(level.shown("TargetPoint"), kill.shown);
+        EXPECT_EQ(amounts(level), kill.after);
+    }
 }
 
 TEST(QuestObjectives, TallyWithCreditsAndEmptyLists) {
