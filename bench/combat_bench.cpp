@@ -103,18 +103,7 @@ void BM_AiCombat(benchmark::State& state) {
     const auto spacing = static_cast<float>(state.range(1));
     Arena fighting(animals, true, spacing);
     Arena still(animals, false, spacing);
-    double withAi = 0.0;
-    double without = 0.0;
-    for (auto _ : state) {
-        const double t0 = bench::threadSeconds();
-        fighting.frame();
-        const double t1 = bench::threadSeconds();
-        still.frame();
-        const double t2 = bench::threadSeconds();
-        withAi += t1 - t0;
-        without += t2 - t1;
-        state.SetIterationTime(t1 - t0);
-    }
+    const auto [withAi, without] = bench::stepInTurn(state, fighting, still);
     const double frames = static_cast<double>(state.iterations());
     const double cost = std::max(0.0, withAi - without) / frames;
     state.counters["frame_ms"] = withAi / frames * 1e3;

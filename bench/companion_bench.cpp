@@ -78,18 +78,7 @@ struct Fight : bench::FightGround {
 void BM_CompanionFrame(benchmark::State& state) {
     Fight fighting(true);
     Fight still(false);
-    double withCompanions = 0.0;
-    double without = 0.0;
-    for (auto _ : state) {
-        const double t0 = bench::threadSeconds();
-        fighting.frame();
-        const double t1 = bench::threadSeconds();
-        still.frame();
-        const double t2 = bench::threadSeconds();
-        withCompanions += t1 - t0;
-        without += t2 - t1;
-        state.SetIterationTime(t1 - t0);
-    }
+    const auto [withCompanions, without] = bench::stepInTurn(state, fighting, still);
     const double frames = static_cast<double>(state.iterations());
     state.counters["frame_ms"] = withCompanions / frames * 1e3;
     state.counters["companion_ms"] = std::max(0.0, withCompanions - without) / frames * 1e3;

@@ -11,6 +11,7 @@
 #include "engine/runtime/content_folder.h"
 #include "engine/settings/memory_settings_store.h"
 
+#include <benchmark/benchmark.h>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -46,6 +47,29 @@ inline double threadSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Thread CPU seconds of the frames two worlds took, stepped in turn so both see the same load.
+struct FramePair {
+    double with = 0.0;
+    double without = 0.0;
+};
+
+// Steps `with` and `without` a frame each per iteration; the iteration's time is `with`'s frame.
+template <class Ground>
+FramePair stepInTurn(benchmark::State& state, Ground& with, Ground& without) {
+    FramePair spent;
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
+        with.frame();
+        const double t1 = threadSeconds();
+        without.frame();
+        const double t2 = threadSeconds();
+        spent.with += t1 - t0;
+        spent.without += t2 - t1;
+        state.SetIterationTime(t1 - t0);
+    }
+    return spent;
 }
 
 struct FightGround {
