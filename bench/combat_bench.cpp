@@ -6,14 +6,8 @@
 // every animal round the cat, the worst case, where each move sweeps against many neighbours.
 // BM_AiCombat reports the AI and combat share directly, with its cost per animal.
 
-#include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/input/input_frame.h"
 #include "engine/physics/character_mover.h"
-#include "engine/physics/physics_system.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/runtime/content_folder.h"
-#include "engine/settings/memory_settings_store.h"
+#include "fight_ground.h"
 #include "game/combat/status_c.h"
 #include "game/creatures/ai_set_c.h"
 #include "game/creatures/weak_ai.h"
@@ -22,55 +16,18 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <ctime>
 #include <memory>
 
 namespace {
 
 using namespace engine;
 
-TemplateRef makeTemplate(const std::string& name, nlohmann::json data) {
-    auto t = std::make_shared<Template>();
-    t->name = name;
-    t->data = std::move(data);
-    return TemplateRef{t};
-}
-
-// The shipped popup and hit burst come with every hit, as in the game.
-TemplateRef volume(const std::string& name, const std::string& side) {
-    return makeTemplate(name,
-                        {{"components",
-                          {{{"type", "SphereCollider"}, {"radius", 1.0}, {"isTrigger", true}},
-                           {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                           {{"type", "BulletStatusC"},
-                            {"shooterTag", side},
-                            {"flinch", true},
-                            {"Popup", "DamagePopup"},
-                            {"hitEffect", "HitEffect"}},
-                           {{"type", "BulletShotC"}, {"Speed", 0}, {"duration", 0.15}}}}});
-}
-
-struct Arena {
-    ContentFolder content{PROWL_CONTENT_DIR};
-    PhysicsSystem physics;
-    World world;
-    Input input;
-    InputFrame inputFrame{input};
-    MemorySettingsStore settings;
+struct Arena : bench::FightGround {
     std::vector<Component*> thinking;
 
     Arena(int animals, bool ai, float spacing) {
-        Log::instance().setEcho(false);
-        world.addSystem(&inputFrame);
-        physics.attach(world);
-        world.services().provide<Input>(&input);
-        world.services().provide<SettingsStore>(&settings);
-        content.provideTo(world);
-        auto& ground = world.createObject("ground");
-        ground.transform().setPosition({0, -0.5f, 0});
-        ground.addComponent<BoxCollider>().setSize({1000, 1, 1000});
-        const auto bite = volume("Bite", "Player");
-        const auto swipe = volume("Swipe", "Enemy");
+        const auto bite = bench::strikeVolume("Bite", "Player", true);
+        const auto swipe = bench::strikeVolume("Swipe", "Enemy", true);
 
         auto& cat = world.createObject("Cat");
         cat.setActive(false);
@@ -122,13 +79,6 @@ struct Arena {
             frame();
         }
     }
-    ~Arena() {
-        world.unloadScene();
-        physics.detach(world);
-        world.removeSystem(&inputFrame);
-        Log::instance().clear();
-    }
-    void frame() { world.step(1.0f / 60.0f); }
 };
 
 void BM_CombatFrame(benchmark::State& state) {
@@ -153,24 +103,7 @@ void BM_AiCombat(benchmark::State& state) {
     const auto spacing = static_cast<float>(state.range(1));
     Arena fighting(animals, true, spacing);
     Arena still(animals, false, spacing);
-    // The thread's own CPU time: other builders on the machine do not count against either world.
-    auto now = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-    };
-    double withAi = 0.0;
-    double without = 0.0;
-    for (auto _ : state) {
-        const double t0 = now();
-        fighting.frame();
-        const double t1 = now();
-        still.frame();
-        const double t2 = now();
-        withAi += t1 - t0;
-        without += t2 - t1;
-        state.SetIterationTime(t1 - t0);
-    }
+    const auto [withAi, without] = bench::stepInTurn(state, fighting, still);
     const double frames = static_cast<double>(state.iterations());
     const double cost = std::max(0.0, withAi - without) / frames;
     state.counters["frame_ms"] = withAi / frames * 1e3;

@@ -4,14 +4,8 @@
 // bites and what those bites set off). BM_CompanionThink times only the companions' own per-frame
 // decisions, called directly.
 
-#include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/input/input_frame.h"
 #include "engine/physics/character_mover.h"
-#include "engine/physics/physics_system.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/runtime/content_folder.h"
-#include "engine/settings/memory_settings_store.h"
+#include "fight_ground.h"
 #include "game/combat/status_c.h"
 #include "game/creatures/ai_set_c.h"
 #include "game/player/ai_friend_c.h"
@@ -19,7 +13,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <ctime>
 
 namespace {
 
@@ -28,54 +21,17 @@ using namespace engine;
 constexpr int kHostiles = 50;
 constexpr int kCompanions = 3;
 
-TemplateRef makeTemplate(const std::string& name, nlohmann::json data) {
-    auto t = std::make_shared<Template>();
-    t->name = name;
-    t->data = std::move(data);
-    return TemplateRef{t};
-}
-
-TemplateRef volume(const std::string& name, const std::string& side) {
-    return makeTemplate(name,
-                        {{"components",
-                          {{{"type", "SphereCollider"}, {"radius", 1.0}, {"isTrigger", true}},
-                           {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                           {{"type", "BulletStatusC"}, {"shooterTag", side}, {"flinch", true}},
-                           {{"type", "BulletShotC"}, {"Speed", 0}, {"duration", 0.15}}}}});
-}
-
 void undying(game::StatusC& s) {
     s.maxHealth = s.health = 1 << 30;
     s.def = 1000;
 }
 
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-struct Fight {
-    ContentFolder content{PROWL_CONTENT_DIR};
-    PhysicsSystem physics;
-    World world;
-    Input input;
-    InputFrame inputFrame{input};
-    MemorySettingsStore settings;
+struct Fight : bench::FightGround {
     std::vector<game::AIfriendC*> companions;
 
     explicit Fight(bool thinking) {
-        Log::instance().setEcho(false);
-        world.addSystem(&inputFrame);
-        physics.attach(world);
-        world.services().provide<Input>(&input);
-        world.services().provide<SettingsStore>(&settings);
-        content.provideTo(world);
-        auto& ground = world.createObject("ground");
-        ground.transform().setPosition({0, -0.5f, 0});
-        ground.addComponent<BoxCollider>().setSize({1000, 1, 1000});
-        const auto bite = volume("Bite", "Player");
-        const auto swipe = volume("Swipe", "Enemy");
+        const auto bite = bench::strikeVolume("Bite", "Player", false);
+        const auto swipe = bench::strikeVolume("Swipe", "Enemy", false);
 
         auto& cat = world.createObject("Cat");
         cat.setTag("Player");
@@ -117,30 +73,12 @@ struct Fight {
             ai->setEnabled(thinking);
         }
     }
-    ~Fight() {
-        world.unloadScene();
-        physics.detach(world);
-        world.removeSystem(&inputFrame);
-        Log::instance().clear();
-    }
-    void frame() { world.step(1.0f / 60.0f); }
 };
 
 void BM_CompanionFrame(benchmark::State& state) {
     Fight fighting(true);
     Fight still(false);
-    double withCompanions = 0.0;
-    double without = 0.0;
-    for (auto _ : state) {
-        const double t0 = threadSeconds();
-        fighting.frame();
-        const double t1 = threadSeconds();
-        still.frame();
-        const double t2 = threadSeconds();
-        withCompanions += t1 - t0;
-        without += t2 - t1;
-        state.SetIterationTime(t1 - t0);
-    }
+    const auto [withCompanions, without] = bench::stepInTurn(state, fighting, still);
     const double frames = static_cast<double>(state.iterations());
     state.counters["frame_ms"] = withCompanions / frames * 1e3;
     state.counters["companion_ms"] = std::max(0.0, withCompanions - without) / frames * 1e3;
@@ -159,11 +97,11 @@ void BM_CompanionThink(benchmark::State& state) {
     Fight fight(false);
     double thinking = 0.0;
     for (auto _ : state) {
-        const double t0 = threadSeconds();
+        const double t0 = bench::threadSeconds();
         for (auto* ai : fight.companions) {
             ai->update();
         }
-        const double t1 = threadSeconds();
+        const double t1 = bench::threadSeconds();
         fight.frame();
         thinking += t1 - t0;
         state.SetIterationTime(t1 - t0);

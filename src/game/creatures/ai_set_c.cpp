@@ -6,11 +6,11 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
-#include "game/combat/bullet_status_c.h"
 #include "game/combat/model_clips.h"
 #include "game/combat/status_c.h"
 #include "game/creatures/animal_start.h"
 #include "game/creatures/creature_body.h"
+#include "game/creatures/fighter_moves.h"
 
 #include <glm/geometric.hpp>
 #include <limits>
@@ -20,7 +20,6 @@ namespace game {
 namespace {
 constexpr float kKnockSpeed = 6.0f;
 constexpr float kKnockSeconds = 0.2f;
-constexpr float kFade = 0.2f;
 constexpr float kHeightLimit = 4.0f;
 // A chasing agent is sent a new goal once its target has moved this far from the last one.
 constexpr float kRepathDistance = 1.0f;
@@ -34,33 +33,15 @@ void AIsetC::start() {
 }
 
 void AIsetC::runOn() {
-    if (useStateMachine) {
-        if (auto* a = animator.get()) {
-            a->setBool("run", true);
-        }
-    } else {
-        creatures::crossFade(mainModel.get(), movingAnimation, kFade);
-    }
+    creatures::showRunning(*this, true);
 }
 
 void AIsetC::runOff() {
-    if (useStateMachine) {
-        if (auto* a = animator.get()) {
-            a->setBool("run", false);
-        }
-    } else {
-        creatures::crossFade(mainModel.get(), idleAnimation, kFade);
-    }
+    creatures::showRunning(*this, false);
 }
 
 void AIsetC::playState(const std::string& clip) {
-    if (useStateMachine) {
-        if (auto* a = animator.get(); a && !clip.empty()) {
-            a->play(clip);
-        }
-    } else {
-        creatures::playClip(mainModel.get(), clip);
-    }
+    creatures::showAction(*this, clip);
 }
 
 void AIsetC::scan() {
@@ -161,11 +142,7 @@ void AIsetC::update() {
         falling_ = creatures::settle(gameObject(), dt);
     }
     scan();
-    if (useStateMachine) {
-        if (auto* a = animator.get()) {
-            a->setBool("hurt", flinch);
-        }
-    }
+    creatures::showHurt(*this);
     const bool wasChasing = agentChasing_;
     agentChasing_ = false;
     struct StopUnlessChased {
@@ -232,17 +209,7 @@ void AIsetC::update() {
 }
 
 void AIsetC::strike() {
-    auto* point = attackPoint.get() ? attackPoint.get() : &gameObject();
-    auto* volume = world().instantiate(bulletTemplate, point->transform().position(),
-                                       point->transform().rotation());
-    if (!volume) {
-        return;
-    }
-    if (auto* damage = volume->getComponent<BulletStatusC>()) {
-        damage->Setting(atk, matk, "Enemy", &gameObject());
-    } else {
-        engine::log(volume->name() + " has no BulletStatusC");
-    }
+    creatures::strikeFrom(*this, bulletTemplate, attackPoint.get(), atk, matk, "Enemy");
 }
 
 engine::Task AIsetC::Attack() {
@@ -320,30 +287,14 @@ engine::Task AIsetC::UseSkill(float castTime, float delay, std::string anim, flo
     runOn();
 }
 
-engine::Task AIsetC::KnockBack() {
-    flinch = true;
-    co_await engine::waitForSeconds(kKnockSeconds);
-    flinch = false;
-}
-
 void AIsetC::Flinch(engine::Vec3 /*dir*/) {
-    if (stability) {
+    if (!creatures::takeHit(*this, stats())) {
         return;
     }
-    auto* s = stats();
-    if (s && s->health >= 1) {
-        playVoice(gameObject(), hurtVoice);
-    }
-    cancelAttack = true;
-    if (auto* target = followTarget.get()) {
-        creatures::faceFlat(gameObject(), target->transform().position());
-    }
+    // A hostile animal is thrown straight back from the way it faces.
     knock = -transform().forward();
-    startCoroutine(KnockBack());
-    if (!useStateMachine) {
-        creatures::playNowQueued(mainModel.get(), hurtAnimation);
-        creatures::crossFade(mainModel.get(), movingAnimation, kFade);
-    }
+    startCoroutine(creatures::holdFor(flinch, kKnockSeconds));
+    creatures::showFlinch(*this);
     followState = AIState::Moving;
 }
 

@@ -72,7 +72,6 @@ private:
     float strikeReach(const engine::GameObject& target) const;
     engine::Task Attack();
     engine::Task UseSkill(float castTime, float delay, std::string anim, float dist);
-    engine::Task KnockBack();
     void scan();
     void runOn();
     void runOff();

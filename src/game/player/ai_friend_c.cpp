@@ -7,10 +7,10 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_world.h"
-#include "game/combat/bullet_status_c.h"
 #include "game/combat/model_clips.h"
 #include "game/combat/status_c.h"
 #include "game/creatures/creature_body.h"
+#include "game/creatures/fighter_moves.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
@@ -19,7 +19,6 @@
 namespace game {
 
 namespace {
-constexpr float kFade = 0.2f;
 constexpr float kKnockSpeed = 5.0f;
 constexpr float kKnockSeconds = 0.2f;
 constexpr float kLungeSpeed = 5.0f;
@@ -113,23 +112,11 @@ void AIfriendC::start() {
 
 void AIfriendC::runOn() {
     idling_ = false;
-    if (useStateMachine) {
-        if (auto* a = animator.get()) {
-            a->setBool("run", true);
-        }
-    } else {
-        creatures::crossFade(mainModel.get(), movingAnimation, kFade);
-    }
+    creatures::showRunning(*this, true);
 }
 
 void AIfriendC::runOff() {
-    if (useStateMachine) {
-        if (auto* a = animator.get()) {
-            a->setBool("run", false);
-        }
-    } else {
-        creatures::crossFade(mainModel.get(), idleAnimation, kFade);
-    }
+    creatures::showRunning(*this, false);
 }
 
 void AIfriendC::standIdle() {
@@ -138,23 +125,11 @@ void AIfriendC::standIdle() {
         return;
     }
     idling_ = true;
-    if (useStateMachine) {
-        if (auto* a = animator.get()) {
-            a->setBool("run", false);
-        }
-    } else {
-        creatures::crossFade(mainModel.get(), idleAnimation, kFade);
-    }
+    creatures::showRunning(*this, false);
 }
 
 void AIfriendC::playAttack(const std::string& clip) {
-    if (useStateMachine) {
-        if (auto* a = animator.get(); a && !clip.empty()) {
-            a->play(clip);
-        }
-    } else {
-        creatures::playClip(mainModel.get(), clip);
-    }
+    creatures::showAction(*this, clip);
 }
 
 engine::GameObject* AIfriendC::masterObject() const {
@@ -234,11 +209,7 @@ void AIfriendC::update() {
     if (freeze || statusFrozen) {
         return;
     }
-    if (useStateMachine) {
-        if (auto* a = animator.get()) {
-            a->setBool("hurt", flinch);
-        }
-    }
+    creatures::showHurt(*this);
     if (flinch) {
         cancelAttack = true;
         const engine::Vec3 back = -transform().forward() * kKnockSpeed * dt;
@@ -345,23 +316,7 @@ void AIfriendC::actOnState(engine::GameObject& owner, float dt) {
 }
 
 void AIfriendC::strike() {
-    auto* point = attackPoint.get() ? attackPoint.get() : &gameObject();
-    auto* volume = world().instantiate(attackTemplate, point->transform().position(),
-                                       point->transform().rotation());
-    if (!volume) {
-        return;
-    }
-    if (auto* damage = volume->getComponent<BulletStatusC>()) {
-        damage->Setting(atk, mag, "Player", &gameObject());
-    } else {
-        engine::log(volume->name() + " has no BulletStatusC");
-    }
-}
-
-engine::Task AIfriendC::Lunge() {
-    meleefwd = true;
-    co_await engine::waitForSeconds(kLungeSeconds);
-    meleefwd = false;
+    creatures::strikeFrom(*this, attackTemplate, attackPoint.get(), atk, mag, "Player");
 }
 
 engine::Task AIfriendC::AttackSeries() {
@@ -377,7 +332,7 @@ engine::Task AIfriendC::AttackSeries() {
     while (attack < continueAttack && followTarget.get()) {
         freeze = true;
         if (attackType == AIatkType::MeleeDash) {
-            startCoroutine(Lunge());
+            startCoroutine(creatures::holdFor(meleefwd, kLungeSeconds));
         }
         creatures::faceFlat(gameObject(), followTarget.get()->transform().position());
         const std::size_t clip = static_cast<std::size_t>(attack);
@@ -423,29 +378,13 @@ void AIfriendC::checkAfterSeries() {
     }
 }
 
-engine::Task AIfriendC::KnockBack() {
-    flinch = true;
-    co_await engine::waitForSeconds(kKnockSeconds);
-    flinch = false;
-}
-
 void AIfriendC::Flinch(engine::Vec3 /*dir*/) {
-    if (stability) {
+    if (!creatures::takeHit(*this, stats())) {
         return;
     }
-    auto* s = stats();
-    if (s && s->health >= 1) {
-        playVoice(gameObject(), hurtVoice);
-    }
-    cancelAttack = true;
-    if (auto* target = followTarget.get()) {
-        creatures::faceFlat(gameObject(), target->transform().position());
-    }
-    startCoroutine(KnockBack());
-    if (!useStateMachine) {
-        creatures::playNowQueued(mainModel.get(), hurtAnimation);
-        creatures::crossFade(mainModel.get(), movingAnimation, kFade);
-    }
+    // A companion is pushed back as it faces each frame of the flinch (see update()).
+    startCoroutine(creatures::holdFor(flinch, kKnockSeconds));
+    creatures::showFlinch(*this);
     followState = AIStatef::Moving;
     idling_ = false;
 }

@@ -79,8 +79,6 @@ public:
 
 private:
     engine::Task AttackSeries();
-    engine::Task KnockBack();
-    engine::Task Lunge();
     void runOn();
     void runOff();
     void playAttack(const std::string& clip);
