@@ -19,6 +19,7 @@ PROWL_COMPONENT(AudioSource) {
         .field("mute", &AudioSource::mute)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("spatial", &AudioSource::spatial)
+        .field("music", &AudioSource::music)
         .field("minDistance", &AudioSource::minDistance)
         .field("maxDistance", &AudioSource::maxDistance)
         .field("rolloff", &AudioSource::rolloff)
@@ -39,6 +40,7 @@ VoiceSettings AudioSource::settings(float level, bool looping) const {
     s.loop = looping;
     s.mute = mute;
     s.spatial = spatial;
+    s.music = music;
     s.position = transform().position();
     s.minDistance = minDistance;
     s.maxDistance = maxDistance;

@@ -32,6 +32,8 @@ public:
     bool playOnAwake = true;
     // Heard from the listener's place, fading between min and max distance; else flat.
     bool spatial = false;
+    // Follows the music volume instead of the effects volume.
+    bool music = false;
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
     Rolloff rolloff = Rolloff::Inverse;

@@ -158,6 +158,26 @@ float Mixer::masterVolume() const {
     return master_;
 }
 
+void Mixer::setMusicVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    music_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float Mixer::musicVolume() const {
+    std::lock_guard lock(mutex_);
+    return music_;
+}
+
+void Mixer::setEffectsVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    effects_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float Mixer::effectsVolume() const {
+    std::lock_guard lock(mutex_);
+    return effects_;
+}
+
 void Mixer::setPaused(bool paused) {
     std::lock_guard lock(mutex_);
     paused_ = paused;
@@ -170,7 +190,8 @@ bool Mixer::paused() const {
 
 void Mixer::targetGains(const Voice& v, float& left, float& right) const {
     const VoiceSettings& s = v.settings;
-    float gain = s.mute ? 0.0f : std::max(s.volume, 0.0f) * master_;
+    const float group = s.music ? music_ : effects_;
+    float gain = s.mute ? 0.0f : std::max(s.volume, 0.0f) * master_ * group;
     left = right = gain;
     if (!s.spatial || !hasListener_ || gain == 0.0f) {
         return;

@@ -22,6 +22,8 @@ struct VoiceSettings {
     bool loop = false;
     bool mute = false;
     bool spatial = false;
+    // Music plays at the music volume, everything else at the effects volume.
+    bool music = false;
     Vec3 position{0.0f};
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
@@ -70,6 +72,11 @@ public:
     void clearListener();
     void setMasterVolume(float volume);
     float masterVolume() const;
+    // Levels of the two groups the player sets apart, on top of the master volume.
+    void setMusicVolume(float volume);
+    float musicVolume() const;
+    void setEffectsVolume(float volume);
+    float effectsVolume() const;
     // A paused mixer writes silence and keeps every voice where it is.
     void setPaused(bool paused);
     bool paused() const;
@@ -109,6 +116,8 @@ private:
     Vec3 listenerPosition_{0.0f};
     Quat listenerRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float master_ = 1.0f;
+    float music_ = 1.0f;
+    float effects_ = 1.0f;
     bool paused_ = false;
     bool warnedFull_ = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/widgets.h"
 #include "game/frontend/connection_guard.h"
 #include "game/hud/level_panels.h"
+#include "game/hud/options_panel.h"
 #include "game/hud/player_controls.h"
 #include "game/state/adids.h"
 #include "game/state/implementation.h"
@@ -255,6 +256,7 @@ PROWL_COMPONENT(GUIFunctions) {
         .field("infobtn", &GUIFunctions::infobtn)
         .field("HealthImg", &GUIFunctions::HealthImg)
         .field("pauseWindow", &GUIFunctions::pauseWindow)
+        .field("options", &GUIFunctions::options)
         .field("questInfoPanel", &GUIFunctions::questInfoPanel)
         .field("rateBox", &GUIFunctions::rateBox)
         .field("fader", &GUIFunctions::fader)

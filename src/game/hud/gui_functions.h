@@ -15,6 +15,7 @@ class Image;
 namespace game {
 
 class LevelPanels;
+class OptionsPanel;
 
 // The level's panels: the quest statement box, the pause menu, the quest-info panel, the rate
 // box, the success box, the skip offer, the run button's colour and the eat bar.
@@ -41,6 +42,8 @@ public:
     engine::Handle<engine::GameObject> joystic, level1;
     // Says so when the way home is not in this build.
     engine::Handle<engine::GameObject> homeNotice;
+    // Opened over the pause menu; while it is up the pause key is its own.
+    engine::Handle<OptionsPanel> options;
     std::vector<engine::Handle<engine::GameObject>> playerList;
     engine::Handle<engine::GameObject> player;
     bool showWindow = false;

@@ -9,6 +9,7 @@
 #include "game/frontend/connection_guard.h"
 #include "game/hud/gui_functions.h"
 #include "game/hud/level_panels.h"
+#include "game/hud/options_panel.h"
 #include "game/hud/scene_exits.h"
 #include "game/state/keys.h"
 #include "game/state/level_analytics.h"
@@ -43,6 +44,9 @@ void GUIFunctions::update() {
     followWindowFocus();
     const auto* input = world().services().get<engine::Input>();
     if (!input || !input->getButtonDown("Pause")) {
+        return;
+    }
+    if (const auto* panel = options.get(); panel && panel->holdsKeys()) {
         return;
     }
     // The keys work the pause button: only while it is on screen, or to close the menu.

@@ -70,8 +70,11 @@ inline constexpr std::string_view TempSkillList = "TempSkillList";
 // vertical look upside down.
 inline constexpr std::string_view LookSensitivity = "LookSensitivity";
 inline constexpr std::string_view LookInvert = "LookInvert";
-// Sound volume in percent (absent reads as 100), and 1 for a full-screen window.
+// Music and effects volumes in percent (absent reads as the older single "Volume", else 100),
+// and 1 for a full-screen window.
 inline constexpr std::string_view Volume = "Volume";
+inline constexpr std::string_view MusicVolume = "MusicVolume";
+inline constexpr std::string_view EffectsVolume = "EffectsVolume";
 inline constexpr std::string_view FullScreen = "FullScreen";
 
 // Kept by the reward-timer package; the game never reads them, the reset removes them.

@@ -75,6 +75,22 @@ TEST_F(AudioWorld, PlayOnAwakeFollowsShowAndHideAndFieldsReachTheVoice) {
     EXPECT_EQ(audio.sourceCount(), 0u);
 }
 
+TEST_F(AudioWorld, TheMusicFlagPutsTheSourceAndItsOneShotsOnTheMusicVolume) {
+    AudioSource& song = source("Music", {}, true);
+    source("Steps", "hum", true);
+    song.music = true;
+    song.clip = "hum";
+    song.play();
+    song.playOneShot("tick");
+    world.step(0.02f);
+    int music = 0, effects = 0;
+    for (const auto& v : audio.mixer().voices()) {
+        ++(v.settings.music ? music : effects);
+    }
+    EXPECT_EQ(music, 2) << "the song and its one-shot";
+    EXPECT_EQ(effects, 1) << "the steps";
+}
+
 TEST_F(AudioWorld, SpatialVoicesTrackTheirObjectAndTheListener) {
     GameObject& cam = world.createObject("Camera");
     cam.addComponent<AudioListener>();

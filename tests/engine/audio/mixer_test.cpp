@@ -176,3 +176,24 @@ TEST(Mixer, MixIsClampedAndPauseIsSilent) {
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(mixer.voiceCount(), 2u);
 }
+
+TEST(Mixer, MusicAndEffectsVolumesScaleOnlyTheirOwnVoices) {
+    // A music voice at 0.1 and an effect at 0.2: the mixed level tells the two apart.
+    struct Case {
+        float music, effects, master;
+    };
+    for (const Case c : {Case{1.0f, 1.0f, 1.0f}, Case{0.0f, 1.0f, 1.0f}, Case{1.0f, 0.0f, 1.0f},
+                         Case{0.5f, 0.25f, 1.0f}, Case{0.5f, 1.0f, 0.5f}}) {
+        Mixer mixer;
+        mixer.setMusicVolume(c.music);
+        mixer.setEffectsVolume(c.effects);
+        mixer.setMasterVolume(c.master);
+        mixer.play(std::make_shared<AudioClip>(AudioClip{"song", std::vector<float>(4096, 0.1f)}),
+                   {.loop = true, .music = true});
+        mixer.play(std::make_shared<AudioClip>(AudioClip{"step", std::vector<float>(4096, 0.2f)}),
+                   {.loop = true});
+        const auto out = mixFrames(mixer, 1024);
+        EXPECT_NEAR(out[2 * 1000], c.master * (0.1f * c.music + 0.2f * c.effects), 1e-5f)
+            << c.music << " " << c.effects << " " << c.master;
+    }
+}

@@ -251,3 +251,44 @@ TEST(MenuFocusPick, ArrowsChooseTheNearestButtonThatWay) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrontDoor, TheOptionsPanelWorksWithKeysOverTheMenu) {
+    store.setInt(keys::PrivacyPolicy, 1);
+    openMenu();
+    std::string down, up;
+    runtime->setInputFeed([&](engine::Input& input) {
+        if (!down.empty()) {
+            input.pressKey(down);
+            down.clear();
+        } else if (!up.empty()) {
+            input.releaseKey(up);
+            up.clear();
+        }
+    });
+    const auto key = [&](const char* name) {
+        down = up = name;
+        frames(2);
+    };
+    auto* menu = object("MenuCanvas/MainPanel").getComponent<game::MenuFocus>();
+    key("Right");
+    for (int i = 0;
+         i < 4 && menu->focused() && menu->focused()->gameObject().name() != "OptionsButton"; ++i) {
+        key("Up");
+    }
+    ASSERT_TRUE(menu->focused());
+    ASSERT_EQ(menu->focused()->gameObject().name(), "OptionsButton");
+    key("Return");
+    const std::string panel = "OptionsLayer/Options/Panel";
+    ASSERT_TRUE(shown(panel));
+    key("Down"); // shows the focus on the first control
+    key("Return");
+    EXPECT_EQ(store.getInt(keys::LookSensitivity), 75) << "Enter pressed look speed minus";
+    key("Escape");
+    EXPECT_FALSE(shown(panel));
+    EXPECT_FALSE(shown("MenuCanvas/ExitScreen")) << "Esc closed the options only";
+    EXPECT_TRUE(layerOn("MenuCanvas"));
+}
+
+} // namespace

@@ -196,7 +196,8 @@ TEST(OptionsInTheLevel, TheOptionsButtonOpensThePanelAndItsControlsStoreAndApply
     };
     const Case cases[] = {
         {"look speed", [&] { options->lookSpeed->setValue(150.0f); }, "LookSensitivity", 150},
-        {"volume", [&] { options->volume->setValue(40.0f); }, "Volume", 40},
+        {"music", [&] { options->musicVolume->setValue(40.0f); }, "MusicVolume", 40},
+        {"effects", [&] { options->effectsVolume->setValue(70.0f); }, "EffectsVolume", 70},
         {"invert on", [&] { options->ToggleInvert(); }, "LookInvert", 1},
         {"invert off", [&] { options->ToggleInvert(); }, "LookInvert", 0},
     };
@@ -206,7 +207,8 @@ TEST(OptionsInTheLevel, TheOptionsButtonOpensThePanelAndItsControlsStoreAndApply
     }
     EXPECT_EQ(options->invertCaption->text, "Invert look: Off");
     if (auto* audio = level.world().services().get<AudioSystem>()) {
-        EXPECT_NEAR(audio->mixer().masterVolume(), 0.4f, 1e-4f);
+        EXPECT_NEAR(audio->mixer().musicVolume(), 0.4f, 1e-4f);
+        EXPECT_NEAR(audio->mixer().effectsVolume(), 0.7f, 1e-4f);
     }
     options->Close();
     EXPECT_FALSE(panel->activeSelf());
