@@ -90,6 +90,29 @@ std::size_t plantForest(World& world, std::size_t trees) {
     return scatter->instances().size();
 }
 
+// Times the benchmark's frames and reports their rate, the renderer's stage times and the last
+// frame's draws and triangles; returns that frame's statistics for counters of the caller's own.
+const RenderStats& measureFrames(benchmark::State& state, Runtime& runtime) {
+    RenderSystem& render = runtime.render();
+    double collect = 0.0, plan = 0.0, submit = 0.0;
+    for (auto _ : state) {
+        runtime.frame(1.0f / 60.0f);
+        const RenderStats& s = render.renderer()->stats();
+        collect += render.lastCollectMilliseconds();
+        plan += s.planMilliseconds;
+        submit += s.submitMilliseconds;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const RenderStats& s = render.renderer()->stats();
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["collect_ms"] = collect / n;
+    state.counters["plan_ms"] = plan / n;
+    state.counters["submit_ms"] = submit / n;
+    state.counters["draws"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    return s;
+}
+
 void sandboxFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -116,23 +139,7 @@ void sandboxFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) {
         runtime.frame(1.0f / 60.0f);
     }
-    RenderSystem& render = runtime.render();
-    double collect = 0.0, plan = 0.0, submit = 0.0;
-    for (auto _ : state) {
-        runtime.frame(1.0f / 60.0f);
-        const RenderStats& s = render.renderer()->stats();
-        collect += render.lastCollectMilliseconds();
-        plan += s.planMilliseconds;
-        submit += s.submitMilliseconds;
-    }
-    const double n = static_cast<double>(state.iterations());
-    const RenderStats& s = render.renderer()->stats();
-    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
-    state.counters["collect_ms"] = collect / n;
-    state.counters["plan_ms"] = plan / n;
-    state.counters["submit_ms"] = submit / n;
-    state.counters["draws"] = s.drawCalls;
-    state.counters["triangles"] = s.triangles;
+    measureFrames(state, runtime);
     state.counters["animals"] = static_cast<double>(world.findObjectsOfType<ModelRig>().size());
     state.counters["trees"] = static_cast<double>(trees);
 }
@@ -166,23 +173,7 @@ void questFrame(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) {
         runtime.frame(1.0f / 30.0f);
     }
-    RenderSystem& render = runtime.render();
-    double collect = 0.0, plan = 0.0, submit = 0.0;
-    for (auto _ : state) {
-        runtime.frame(1.0f / 60.0f);
-        const RenderStats& s = render.renderer()->stats();
-        collect += render.lastCollectMilliseconds();
-        plan += s.planMilliseconds;
-        submit += s.submitMilliseconds;
-    }
-    const double n = static_cast<double>(state.iterations());
-    const RenderStats& s = render.renderer()->stats();
-    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
-    state.counters["collect_ms"] = collect / n;
-    state.counters["plan_ms"] = plan / n;
-    state.counters["submit_ms"] = submit / n;
-    state.counters["draws"] = s.drawCalls;
-    state.counters["triangles"] = s.triangles;
+    const RenderStats& s = measureFrames(state, runtime);
     state.counters["casters"] = s.shadowCasters;
     state.counters["shadow_draws"] = s.shadowDrawCalls;
     state.counters["ui_draws"] = s.overlayDrawCalls;
