@@ -67,6 +67,17 @@ struct FrontDoor : testing::Test {
         return object(path).getComponent<engine::Text>()->text;
     }
     // The menu after the consent (when asked) and the timed bar.
+    // A key down in one frame and up in the next, through the runtime's input feed as the
+    // window's events would.
+    void key(const std::string& name) {
+        bool down = false;
+        runtime->setInputFeed([&](engine::Input& input) {
+            down ? input.releaseKey(name) : input.pressKey(name);
+            down = true;
+        });
+        frames(2);
+        runtime->setInputFeed(nullptr);
+    }
     void openMenu() {
         ASSERT_TRUE(runtime->scenes().loadNow("MainMenu"));
         frames(2);
@@ -197,21 +208,6 @@ namespace {
 TEST_F(FrontDoor, KeysMoveTheFocusPressTheButtonAndGoBack) {
     store.setInt(keys::PrivacyPolicy, 1);
     openMenu();
-    // Keys go in through the runtime's input feed, as the window's events would.
-    std::string down, up;
-    runtime->setInputFeed([&](engine::Input& input) {
-        if (!down.empty()) {
-            input.pressKey(down);
-            down.clear();
-        } else if (!up.empty()) {
-            input.releaseKey(up);
-            up.clear();
-        }
-    });
-    const auto key = [&](const char* name) {
-        down = up = name;
-        frames(2);
-    };
     auto* focus = object("MenuCanvas/MainPanel").getComponent<game::MenuFocus>();
     const auto focused = [&] {
         return focus->focused() ? focus->focused()->gameObject().name() : "";
@@ -257,20 +253,6 @@ namespace {
 TEST_F(FrontDoor, TheOptionsPanelWorksWithKeysOverTheMenu) {
     store.setInt(keys::PrivacyPolicy, 1);
     openMenu();
-    std::string down, up;
-    runtime->setInputFeed([&](engine::Input& input) {
-        if (!down.empty()) {
-            input.pressKey(down);
-            down.clear();
-        } else if (!up.empty()) {
-            input.releaseKey(up);
-            up.clear();
-        }
-    });
-    const auto key = [&](const char* name) {
-        down = up = name;
-        frames(2);
-    };
     auto* menu = object("MenuCanvas/MainPanel").getComponent<game::MenuFocus>();
     key("Right");
     for (int i = 0;

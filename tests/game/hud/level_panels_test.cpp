@@ -71,6 +71,16 @@ struct Panels : testing::Test {
     static bool shown(const engine::Handle<engine::Image>& i) {
         return i->gameObject().activeSelf();
     }
+    // The pause menu closed and the game running, its interface back.
+    void expectPlayingAgain() {
+        EXPECT_FALSE(shown(gui.pauseWindow));
+        EXPECT_FALSE(gui.showWindow);
+        EXPECT_FALSE(driver.paused);
+        EXPECT_FALSE(game::ConnectionGuardC::new_check);
+        EXPECT_TRUE(gui.infobtn->activeSelf());
+        EXPECT_EQ(world.time().timeScale, 1.0f);
+        EXPECT_EQ(driver.asked, (Calls{"click", "showGUI"}));
+    }
     void seconds(float s) {
         for (float t = 0.0f; t < s; t += 0.1f) {
             world.step(0.1f);
@@ -194,13 +204,7 @@ TEST_F(Panels, ThePauseButtonOpensTheMenuAndHoldsTheGameThenClosesIt) {
 
     driver.asked.clear();
     gui.OnOffMenu();
-    EXPECT_FALSE(shown(gui.pauseWindow));
-    EXPECT_FALSE(gui.showWindow);
-    EXPECT_FALSE(driver.paused);
-    EXPECT_FALSE(game::ConnectionGuardC::new_check);
-    EXPECT_TRUE(gui.infobtn->activeSelf());
-    EXPECT_EQ(world.time().timeScale, 1.0f);
-    EXPECT_EQ(driver.asked, (Calls{"click", "showGUI"}));
+    expectPlayingAgain();
 }
 
 TEST_F(Panels, PauseWhileTheGameIsAlreadyHeldClosesInsteadOfOpening) {
@@ -215,13 +219,7 @@ TEST_F(Panels, ResumeClosesTheMenuAndRunsTheGame) {
     gui.OnOffMenu();
     driver.asked.clear();
     gui.Resume();
-    EXPECT_FALSE(shown(gui.pauseWindow));
-    EXPECT_FALSE(gui.showWindow);
-    EXPECT_FALSE(driver.paused);
-    EXPECT_FALSE(game::ConnectionGuardC::new_check);
-    EXPECT_TRUE(gui.infobtn->activeSelf());
-    EXPECT_EQ(world.time().timeScale, 1.0f);
-    EXPECT_EQ(driver.asked, (Calls{"click", "showGUI"}));
+    expectPlayingAgain();
 }
 
 TEST_F(Panels, TheInfoButtonShowsTheQuestsDescriptionWithTheGameHeld) {
