@@ -1,12 +1,15 @@
 // Start-up of the game against the floor program (a bare SDL2 + OpenGL window to its first frame).
 // Each program is started many times, alternately so that both see the same machine, and timed
-// from the moment it is spawned to the moment its output says a frame is up; both pay for
+// from the moment it is spawned to the moment its output says a frame is up, and for the game
+// also to the moment its first scene took input (the first frame that began with the scene on
+// screen has passed its input, update and UI phases: a tap or key then is handled). Both pay for
 // loading their libraries the same way.
 //
 //   startup_time [--runs N] [--floor PATH] [--game PATH] [-- game arguments]
 //
-// By default the floor_window and prowl next to this program, the game with
-// "--scene Sandbox --frames 1". Without a display the offscreen video driver is used.
+// By default the floor_window and prowl next to this program, the game on a fresh store (each
+// run its own) with "--frames 3": the consent screen of the main menu. Without a display the
+// offscreen video driver is used.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,11 +33,15 @@ using Clock = std::chrono::steady_clock;
 struct Marks {
     std::optional<double> firstFrame; // ms from spawn
     std::optional<double> scene;
+    std::optional<double> interactive;
 };
 
+constexpr const char* kFirstFrameMarker = "first frame drawn after";
+constexpr const char* kSceneMarker = "' drawn after";
+constexpr const char* kInteractiveMarker = "' took input after";
+
 // Runs `argv` with its output on a pipe and notes when the marker lines arrive.
-std::optional<Marks> timeRun(const std::vector<std::string>& argv, const std::string& firstMarker,
-                             const std::string& sceneMarker) {
+std::optional<Marks> timeRun(const std::vector<std::string>& argv, const std::string& firstMarker) {
     int out[2];
     if (pipe(out) != 0) {
         std::perror("startup_time: pipe");
@@ -78,9 +85,11 @@ std::optional<Marks> timeRun(const std::vector<std::string>& argv, const std::st
             if (!marks.firstFrame && line.find(firstMarker) != std::string::npos) {
                 marks.firstFrame = ms;
             }
-            if (!sceneMarker.empty() && !marks.scene &&
-                line.find(sceneMarker) != std::string::npos) {
+            if (!marks.scene && line.find(kSceneMarker) != std::string::npos) {
                 marks.scene = ms;
+            }
+            if (!marks.interactive && line.find(kInteractiveMarker) != std::string::npos) {
+                marks.interactive = ms;
             }
         }
     }
@@ -141,7 +150,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!custom) {
-        gameArgs = {"--scene", "Sandbox", "--frames", "1"};
+        gameArgs = {"--frames", "3"};
     }
     const char* display = std::getenv("DISPLAY");
     if ((display == nullptr || *display == '\0') && std::getenv("SDL_VIDEODRIVER") == nullptr) {
@@ -155,24 +164,31 @@ int main(int argc, char** argv) {
     }
     setenv("XDG_DATA_HOME", scratch.c_str(), 1);
     setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    // A fresh store for every run, so each starts as a first start does (on the consent screen).
+    const std::filesystem::path store = std::filesystem::path(scratch) / "store";
     if (std::find(gameArgs.begin(), gameArgs.end(), "--settings") == gameArgs.end()) {
-        gameArgs.insert(gameArgs.end(),
-                        {"--settings", (std::filesystem::path(scratch) / "settings.db").string()});
+        gameArgs.insert(gameArgs.end(), {"--settings", (store / "settings.db").string()});
     }
     std::vector<std::string> gameCommand{game};
     gameCommand.insert(gameCommand.end(), gameArgs.begin(), gameArgs.end());
 
-    std::vector<double> floorFirst, gameFirst, gameScene;
+    std::vector<double> floorFirst, gameFirst, gameScene, gameInteractive;
     for (int i = 0; i < runs; ++i) {
-        if (const auto m = timeRun({floor}, "first frame", ""); m && m->firstFrame) {
+        if (const auto m = timeRun({floor}, "first frame"); m && m->firstFrame) {
             floorFirst.push_back(*m->firstFrame);
         }
-        if (const auto m = timeRun(gameCommand, "first frame drawn after", "' drawn after")) {
+        std::error_code ignored;
+        std::filesystem::remove_all(store, ignored);
+        std::filesystem::create_directories(store, ignored);
+        if (const auto m = timeRun(gameCommand, kFirstFrameMarker)) {
             if (m->firstFrame) {
                 gameFirst.push_back(*m->firstFrame);
             }
             if (m->scene) {
                 gameScene.push_back(*m->scene);
+            }
+            if (m->interactive) {
+                gameInteractive.push_back(*m->interactive);
             }
         }
     }
@@ -187,7 +203,15 @@ int main(int argc, char** argv) {
     if (!gameScene.empty()) {
         print("prowl, first frame of the scene", gameScene);
     }
-    std::printf("prowl first frame / floor: %.2f x\n",
-                summarise(gameFirst).median / summarise(floorFirst).median);
+    if (!gameInteractive.empty()) {
+        print("prowl, scene takes input", gameInteractive);
+    }
+    const double floorMedian = summarise(floorFirst).median;
+    std::printf("prowl first frame / floor: %.2f x\n", summarise(gameFirst).median / floorMedian);
+    if (!gameInteractive.empty()) {
+        const Summary s = summarise(gameInteractive);
+        std::printf("prowl scene takes input / floor: %.2f x  (%.2f .. %.2f)\n",
+                    s.median / floorMedian, s.low / floorMedian, s.high / floorMedian);
+    }
     return 0;
 }

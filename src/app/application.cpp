@@ -6,6 +6,7 @@
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_timeline.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/runtime/content_folder.h"
@@ -116,6 +117,9 @@ int Application::run() {
     if (!options_.replay.empty()) {
         return replayFile(options_);
     }
+    if (options_.timing) {
+        engine::StartupTimeline::instance().start(processStart);
+    }
     parts_ = std::make_unique<Parts>();
     auto& p = *parts_;
 
@@ -132,6 +136,7 @@ int Application::run() {
         applySetting(*p.settings, key, value);
     }
     p.settings->commit();
+    engine::markStartupStage("settings store");
 
     if (!options_.headless && !displayAvailable()) {
         // No screen: draw offscreen so screenshots and drawn-frame runs still work.
@@ -207,6 +212,7 @@ int Application::run() {
         runtime.setInputFeed([&p](engine::Input& input) { p.autoplay->feed(input); });
     }
 
+    engine::markStartupStage("game services");
     const std::string scene = startScene(options_, runtime.content());
     SessionRecorder recorder(runtime, seed, scene,
                              std::filesystem::path(settingsPath).parent_path());
@@ -219,6 +225,7 @@ int Application::run() {
                      scene.c_str());
         return 1;
     }
+    engine::markStartupStage("scene '" + scene + "' loaded");
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -80,6 +80,8 @@ std::string usage() {
            "  --offline-ok          keep playing while the device is offline (no pause notice)\n"
            "  --front-door          with --autoplay: from the consent screen through the menu\n"
            "                        and the loading screen into the level\n"
+           "  --timing              log the start-up's stages as a table once the first scene\n"
+           "                        has taken input\n"
            "  --content DIR         content folder: scenes, templates, models, clips and\n"
            "                        animators (default: the game's content/)\n"
            "  --check-content       validate every scene and template, then exit\n"
@@ -138,6 +140,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.offlineOk = true;
         } else if (a == "--front-door") {
             o.frontDoor = true;
+        } else if (a == "--timing") {
+            o.timing = true;
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) {
                 return fail("--scene needs a scene name");

@@ -16,6 +16,7 @@ struct Options {
     bool fullscreen = false;
     bool offlineOk = false; // keep playing while the device is offline
     bool frontDoor = false; // with --autoplay: start at the main menu and walk into the level
+    bool timing = false;    // log the start-up's stages
     std::string scene = "MainMenu";
     bool sceneGiven = false;
     std::optional<long long> frames; // run this many frames, then exit 0

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_timeline.h"
 #include "engine/input/input.h"
 #include "engine/input/input_frame.h"
 #include "engine/input/key_bindings.h"
@@ -52,6 +53,8 @@ public:
     bool gatherInput(World& /*world*/, float /*dt*/) override {
         return runtime_.gatherWindowInput();
     }
+    // By now the frame's input has reached the scene's behaviours and its UI.
+    void lateFrame(World& /*world*/, float /*dt*/) override { runtime_.inputTaken(); }
     void drawFrame(World& /*world*/) override { runtime_.draw(); }
 
 private:
@@ -80,8 +83,10 @@ Runtime::Runtime(const RuntimeOptions& options)
         w.height = options_.height;
         w.fullscreen = options_.fullscreen;
         window_ = Window::create(w);
+        markStartupStage("window and GL context");
         if (window_) {
             renderer_ = Renderer::create(*window_);
+            markStartupStage("renderer (overlay program)");
             if (!renderer_) {
                 window_.reset();
             }
@@ -124,6 +129,7 @@ Runtime::Runtime(const RuntimeOptions& options)
         render_->setScreenSize({options_.width, options_.height});
     }
     ui_->attach(world_);
+    markStartupStage("engine systems");
     if (window_ && options_.drawEveryFrame) {
         boot_ = std::make_unique<BootScreen>(*renderer_, *window_, ui_->painter());
         if (boot_->show(0.0f)) {
@@ -131,9 +137,11 @@ Runtime::Runtime(const RuntimeOptions& options)
             firstDrawn_ = std::chrono::steady_clock::now();
             logSinceStart("first frame drawn", *firstDrawn_);
         }
+        markStartupStage("loading screen drawn");
     }
     if (window_) {
         window_->watchGamepads();
+        markStartupStage("gamepads");
     }
     commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
     world_.addSystem(commit_.get());
@@ -145,6 +153,7 @@ Runtime::Runtime(const RuntimeOptions& options)
     content_ = std::make_unique<ContentFolder>(options_.contentRoot);
     content_->provideTo(world_);
     scenes_ = std::make_unique<SceneManager>(world_, content_->objects());
+    markStartupStage("content folder");
 }
 
 Runtime::~Runtime() {
@@ -183,7 +192,25 @@ bool Runtime::loadScene(const std::string& scene) {
     if (!boot_) {
         return scenes_->loadNow(scene);
     }
-    return scenes_->loadNow(scene, [this](float progress) { boot_->show(progress); });
+    return scenes_->loadNow(scene, [this](float progress) {
+        markStartupStage("scene loading to " + std::to_string(static_cast<int>(progress * 100)) +
+                         "%");
+        boot_->show(progress);
+        markStartupStage("loading screen at " + std::to_string(static_cast<int>(progress * 100)) +
+                         "%");
+    });
+}
+
+void Runtime::inputTaken() {
+    if (!firstSceneDrawn_ || interactive_) {
+        return;
+    }
+    interactive_ = std::chrono::steady_clock::now();
+    markStartupStage("input taken by the scene");
+    logSinceStart("scene '" + scenes_->activeScene() + "' took input", *interactive_);
+    if (StartupTimeline::instance().started()) {
+        log(StartupTimeline::instance().table());
+    }
 }
 
 void Runtime::setInputFeed(InputFeed feed, bool windowInput) {
@@ -262,15 +289,22 @@ void Runtime::draw() {
             render_->addLine(line.from, line.to, Vec4(line.colour, 1.0f), false);
         }
     }
+    if (boot_) {
+        markStartupStage("first scene frame: update");
+    }
     ui_->drawGui(world_);
     drawStatusNotice(render_->overlay(), ui_->painter(), ui_->screenSize(), settings_->savingOff());
     render_->render();
+    if (boot_) {
+        markStartupStage("first scene frame: draw");
+    }
     render_->present();
     if (boot_) {
         // The scene is on screen: the loading screen's work is done.
         boot_.reset();
         renderer_->finish();
         firstSceneDrawn_ = std::chrono::steady_clock::now();
+        markStartupStage("first scene frame: shown");
         logSinceStart("scene '" + scenes_->activeScene() + "' drawn", *firstSceneDrawn_);
     }
 }

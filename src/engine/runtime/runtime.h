@@ -107,12 +107,18 @@ public:
     std::optional<std::chrono::steady_clock::time_point> firstSceneDrawn() const {
         return firstSceneDrawn_;
     }
+    // When input first reached the scene with it on screen: the end of the input, update and UI
+    // phases of the first frame that began after the scene was shown.
+    std::optional<std::chrono::steady_clock::time_point> interactive() const {
+        return interactive_;
+    }
 
 private:
     class WindowFrame;
     // The window's part of the frame: its events and the feed, and at the end the drawing.
     bool gatherWindowInput();
     void draw();
+    void inputTaken();
     void logSinceStart(const std::string& what, std::chrono::steady_clock::time_point at) const;
 
     RuntimeOptions options_;
@@ -139,6 +145,7 @@ private:
     std::unique_ptr<BootScreen> boot_;
     std::optional<std::chrono::steady_clock::time_point> firstDrawn_;
     std::optional<std::chrono::steady_clock::time_point> firstSceneDrawn_;
+    std::optional<std::chrono::steady_clock::time_point> interactive_;
     bool debugLines_ = false;
     InputFeed feed_;
     bool windowInput_ = true;
