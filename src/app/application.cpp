@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 namespace app {
 
@@ -126,17 +127,24 @@ int Application::run() {
     const std::string settingsPath = options_.settingsPath.empty()
                                          ? engine::defaultSettingsPath().string()
                                          : options_.settingsPath;
-    if (options_.autoplay && options_.settingsPath.empty()) {
-        // The automatic player starts as a new player does and must not play on the real save.
-        p.settings = std::make_unique<engine::MemorySettingsStore>();
-    } else {
-        p.settings = std::make_unique<engine::SqliteSettingsStore>(settingsPath);
-    }
-    for (const auto& [key, value] : options_.sets) {
-        applySetting(*p.settings, key, value);
-    }
-    p.settings->commit();
-    engine::markStartupStage("settings store");
+    // The store is opened (its file checked, the --set values written) on a worker while the
+    // window opens; the runtime waits for it once its window is up.
+    const bool memoryStore = options_.autoplay && options_.settingsPath.empty();
+    auto opening = std::async(std::launch::async, [this, memoryStore, settingsPath] {
+        std::unique_ptr<engine::SettingsStore> store;
+        if (memoryStore) {
+            // The automatic player starts as a new player does and must not play on the real
+            // save.
+            store = std::make_unique<engine::MemorySettingsStore>();
+        } else {
+            store = std::make_unique<engine::SqliteSettingsStore>(settingsPath);
+        }
+        for (const auto& [key, value] : options_.sets) {
+            applySetting(*store, key, value);
+        }
+        store->commit();
+        return store;
+    });
 
     if (!options_.headless && !displayAvailable()) {
         // No screen: draw offscreen so screenshots and drawn-frame runs still work.
@@ -156,7 +164,10 @@ int Application::run() {
     ro.height = options_.height;
     ro.fullscreen = options_.fullscreen;
     ro.contentRoot = contentRoot(options_);
-    ro.settings = p.settings.get();
+    ro.awaitSettings = [&p, &opening] {
+        p.settings = opening.get();
+        return p.settings.get();
+    };
     ro.startedAt = processStart;
     game::resetClassWideFields();
     p.runtime = std::make_unique<engine::Runtime>(ro);

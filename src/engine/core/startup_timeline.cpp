@@ -1,8 +1,19 @@
 #include "engine/core/startup_timeline.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace engine {
+
+namespace {
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+} // namespace
 
 StartupTimeline& StartupTimeline::instance() {
     static StartupTimeline timeline;
@@ -11,6 +22,7 @@ StartupTimeline& StartupTimeline::instance() {
 
 void StartupTimeline::start(Clock::time_point processStart) {
     start_ = processStart;
+    cpuStart_ = 0.0; // the thread's time is counted from its own start, before main
     marks_.clear();
     on_ = true;
 }
@@ -21,20 +33,23 @@ bool StartupTimeline::started() const {
 
 void StartupTimeline::mark(std::string_view stage) {
     if (on_) {
-        marks_.emplace_back(std::string(stage), Clock::now());
+        marks_.push_back({std::string(stage), Clock::now(), threadCpuMs()});
     }
 }
 
 std::string StartupTimeline::table() const {
     using Ms = std::chrono::duration<double, std::milli>;
-    std::string out = "start-up stage                                ms  since start\n";
+    std::string out = "start-up stage                                ms   cpu ms  since start\n";
     Clock::time_point previous = start_;
+    double previousCpu = cpuStart_;
     char line[160];
-    for (const auto& [stage, at] : marks_) {
-        std::snprintf(line, sizeof line, "%-40s %7.1f %9.1f\n", stage.c_str(),
-                      Ms(at - previous).count(), Ms(at - start_).count());
+    for (const Mark& m : marks_) {
+        std::snprintf(line, sizeof line, "%-40s %7.1f %8.1f %9.1f\n", m.stage.c_str(),
+                      Ms(m.at - previous).count(), m.cpuMs - previousCpu,
+                      Ms(m.at - start_).count());
         out += line;
-        previous = at;
+        previous = m.at;
+        previousCpu = m.cpuMs;
     }
     return out;
 }

@@ -23,7 +23,8 @@ public:
     bool started() const;
     // The stage that ends now (its time is since the previous mark, or the start).
     void mark(std::string_view stage);
-    // Each stage with its own time and the time since the start, in milliseconds.
+    // Each stage with its own time, the main thread's processor time in it (what a busy machine
+    // does not inflate, unlike waits) and the time since the start, in milliseconds.
     std::string table() const;
     void clear();
 
@@ -31,7 +32,13 @@ private:
     StartupTimeline() = default;
     std::atomic<bool> on_ = false;
     Clock::time_point start_;
-    std::vector<std::pair<std::string, Clock::time_point>> marks_;
+    struct Mark {
+        std::string stage;
+        Clock::time_point at;
+        double cpuMs = 0.0; // the main thread's processor time so far
+    };
+    double cpuStart_ = 0.0;
+    std::vector<Mark> marks_;
 };
 
 inline void markStartupStage(std::string_view stage) {

@@ -353,19 +353,56 @@ bool whiteWithAlpha(const ImageData& image) {
     return true;
 }
 
-void uploadLevel(GLint level, const ImageData& image, bool alphaOnly,
-                 std::vector<std::uint8_t>& scratch) {
-    if (!alphaOnly) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, image.pixels.data());
-        return;
+void uploadLevel(GLint level, const ImageData& image) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.pixels.data());
+}
+
+// One channel of a picture, for the pictures that are white with only alpha varying.
+struct Plane {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> values;
+};
+
+Plane alphaPlane(const ImageData& image) {
+    Plane p{image.width, image.height, std::vector<std::uint8_t>(image.pixels.size() / 4)};
+    for (std::size_t i = 0; i < p.values.size(); ++i) {
+        p.values[i] = image.pixels[i * 4 + 3];
     }
-    scratch.resize(image.pixels.size() / 4);
-    for (std::size_t i = 0; i < scratch.size(); ++i) {
-        scratch[i] = image.pixels[i * 4 + 3];
+    return p;
+}
+
+// The next mipmap level of a plane, rounded as halve() rounds each channel.
+Plane halve(const Plane& src) {
+    Plane dst{std::max(src.width / 2, 1), std::max(src.height / 2, 1), {}};
+    dst.values.resize(static_cast<std::size_t>(dst.width) * dst.height);
+    for (int y = 0; y < dst.height; ++y) {
+        const int y0 = std::min(y * 2, src.height - 1), y1 = std::min(y * 2 + 1, src.height - 1);
+        const std::uint8_t* row0 = src.values.data() + static_cast<std::size_t>(y0) * src.width;
+        const std::uint8_t* row1 = src.values.data() + static_cast<std::size_t>(y1) * src.width;
+        std::uint8_t* out = dst.values.data() + static_cast<std::size_t>(y) * dst.width;
+        for (int x = 0; x < dst.width; ++x) {
+            const int x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
+            out[x] = static_cast<std::uint8_t>((row0[x0] + row0[x1] + row1[x0] + row1[x1] + 2) / 4);
+        }
     }
-    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, image.width, image.height, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, scratch.data());
+    return dst;
+}
+
+void uploadLevel(GLint level, const Plane& plane) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, plane.width, plane.height, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, plane.values.data());
+}
+
+template <class Picture> void uploadWithMipmaps(const Picture& picture, bool mipmaps) {
+    uploadLevel(0, picture);
+    if (mipmaps) {
+        Picture level = picture;
+        for (int i = 1; level.width > 1 || level.height > 1; ++i) {
+            level = halve(level);
+            uploadLevel(i, level);
+        }
+    }
 }
 
 } // namespace
@@ -396,14 +433,10 @@ bool Renderer::updateTexture(TextureId id, const ImageData& image) {
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool alphaOnly = whiteWithAlpha(image);
-    std::vector<std::uint8_t> scratch;
-    uploadLevel(0, image, alphaOnly, scratch);
-    if (t.options.mipmaps) {
-        ImageData level = image;
-        for (int i = 1; level.width > 1 || level.height > 1; ++i) {
-            level = halve(level);
-            uploadLevel(i, level, alphaOnly, scratch);
-        }
+    if (alphaOnly) {
+        uploadWithMipmaps(alphaPlane(image), t.options.mipmaps);
+    } else {
+        uploadWithMipmaps(image, t.options.mipmaps);
     }
     const GLint swizzle[4] = {alphaOnly ? GL_ONE : GL_RED, alphaOnly ? GL_ONE : GL_GREEN,
                               alphaOnly ? GL_ONE : GL_BLUE, alphaOnly ? GL_RED : GL_ALPHA};

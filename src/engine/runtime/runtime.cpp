@@ -63,13 +63,6 @@ private:
 
 Runtime::Runtime(const RuntimeOptions& options)
     : options_(options), drawing_(options.drawEveryFrame) {
-    if (options_.settings) {
-        settings_ = options_.settings;
-    } else {
-        ownSettings_ = std::make_unique<MemorySettingsStore>();
-        settings_ = ownSettings_.get();
-    }
-    world_.services().provide<SettingsStore>(settings_);
     ui_ = std::make_unique<UiSystem>();
     if (options_.window) {
         // The fonts bake on a worker while the window opens; the loading screen's title needs
@@ -95,6 +88,18 @@ Runtime::Runtime(const RuntimeOptions& options)
             log("No window could be opened; running without one");
         }
     }
+
+    if (options_.awaitSettings) {
+        settings_ = options_.awaitSettings();
+        markStartupStage("settings store ready");
+    } else if (options_.settings) {
+        settings_ = options_.settings;
+    }
+    if (settings_ == nullptr) {
+        ownSettings_ = std::make_unique<MemorySettingsStore>();
+        settings_ = ownSettings_.get();
+    }
+    world_.services().provide<SettingsStore>(settings_);
 
     input_ = std::make_unique<Input>(storedInputMap(*settings_));
     world_.services().provide<Input>(input_.get());
@@ -134,7 +139,7 @@ Runtime::Runtime(const RuntimeOptions& options)
         boot_ = std::make_unique<BootScreen>(*renderer_, *window_, ui_->painter());
         if (boot_->show(0.0f)) {
             renderer_->finish();
-            firstDrawn_ = std::chrono::steady_clock::now();
+            firstDrawn_ = lastBootFrame_ = std::chrono::steady_clock::now();
             logSinceStart("first frame drawn", *firstDrawn_);
         }
         markStartupStage("loading screen drawn");
@@ -193,9 +198,15 @@ bool Runtime::loadScene(const std::string& scene) {
         return scenes_->loadNow(scene);
     }
     return scenes_->loadNow(scene, [this](float progress) {
+        const auto now = std::chrono::steady_clock::now();
         markStartupStage("scene loading to " + std::to_string(static_cast<int>(progress * 100)) +
                          "%");
-        boot_->show(progress);
+        if (now - lastBootFrame_ < options_.loadingFrameInterval) {
+            return;
+        }
+        if (boot_->show(progress)) {
+            lastBootFrame_ = now;
+        }
         markStartupStage("loading screen at " + std::to_string(static_cast<int>(progress * 100)) +
                          "%");
     });

@@ -40,9 +40,16 @@ struct RuntimeOptions {
     // Off: the window (usually offscreen) starts with drawing off (see setDrawing) and shows no
     // loading screen, so a run at machine speed can still leave pictures of what went wrong.
     bool drawEveryFrame = true;
+    // While the first scene loads, the loading screen shows a step of it only this long after
+    // its last frame: a quick load goes straight to the scene, as a bar frame sooner than a
+    // screen refresh or two is never seen yet costs a frame's drawing.
+    std::chrono::milliseconds loadingFrameInterval{33};
     std::filesystem::path contentRoot = PROWL_CONTENT_DIR;
     // Not owned; an in-memory store is used when none is given.
     SettingsStore* settings = nullptr;
+    // Instead of `settings`: a store still being opened elsewhere, waited for once the window
+    // and renderer are up (nothing before them reads it), so that both take their time at once.
+    std::function<SettingsStore*()> awaitSettings;
     // When the program started: the first frames are logged against it as they go up.
     std::optional<std::chrono::steady_clock::time_point> startedAt;
 };
@@ -146,6 +153,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> firstDrawn_;
     std::optional<std::chrono::steady_clock::time_point> firstSceneDrawn_;
     std::optional<std::chrono::steady_clock::time_point> interactive_;
+    std::chrono::steady_clock::time_point lastBootFrame_;
     bool debugLines_ = false;
     InputFeed feed_;
     bool windowInput_ = true;

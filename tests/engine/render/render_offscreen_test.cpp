@@ -170,6 +170,44 @@ TEST_F(RenderOffscreen, AlphaOnlyTexturesDrawAsWhiteWithTheirAlpha) {
     renderer_->destroyTexture(tex);
 }
 
+// Text drawn small samples the glyph atlas's smaller levels: those of a one-channel texture must
+// be the alpha of the full-colour texture's.
+TEST_F(RenderOffscreen, AlphaOnlyMipmapsMatchTheFullColourOnes) {
+    constexpr int kSide = 64;
+    ImageData alphaOnly(kSide, kSide), nearlyWhite(kSide, kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float a = static_cast<float>((x * 4 + (y % 8) * 20 + y / 5) % 256) / 255.0f;
+            alphaOnly.set(x, y, {1, 1, 1, a});
+            nearlyWhite.set(x, y, {254.0f / 255.0f, 1, 1, a});
+        }
+    }
+    const auto drawSmall = [&](const ImageData& picture) {
+        const TextureId tex = renderer_->createTexture(picture, TextureOptions{true, false, true});
+        frame_.clear();
+        frame_.overlay.setSize({kWidth, kHeight});
+        frame_.cameras.push_back(flatCamera({0, 0, 1, 1}));
+        for (int size = 4; size <= 32; size *= 2) {
+            frame_.overlay.quad({static_cast<float>(size * 3), 10, static_cast<float>(size),
+                                 static_cast<float>(size)},
+                                Vec4{1, 0.5f, 0, 1}, tex);
+        }
+        ImageData image = draw();
+        renderer_->destroyTexture(tex);
+        return image;
+    };
+    const ImageData a = drawSmall(alphaOnly);
+    const ImageData b = drawSmall(nearlyWhite);
+    int differing = 0;
+    for (int y = 10; y < 42; ++y) {
+        for (int x = 12; x < 128; ++x) {
+            const glm::ivec4 d = glm::abs(pixel(a, x, y) - pixel(b, x, y));
+            differing += std::max({d.r, d.g, d.b}) > 3 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 // A unit box straight ahead, seen from each side: catches a wrong front-face winding.
 TEST_F(RenderOffscreen, MeshShowsFromEverySide) {
     const MeshId box = renderer_->createMesh(makeBox({2, 2, 2}));

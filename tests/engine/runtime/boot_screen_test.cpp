@@ -6,6 +6,7 @@
 #include "engine/runtime/boot_screen.h"
 #include "engine/runtime/runtime.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <glm/common.hpp>
@@ -51,45 +52,64 @@ Vec2 alongBar(const BootScreen::Layout& l, float t) {
 
 } // namespace
 
-TEST(BootScreen, ShowsAtOnceFollowsTheLoadAndGivesWayToTheScene) {
+TEST(BootScreen, ShowsAtOnceFollowsASlowLoadAndGivesWayToTheScene) {
     RedSceneContent content;
-    RuntimeOptions options;
-    options.window = true;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.contentRoot = content.root;
-    LogCapture quiet;
-    Runtime runtime(options);
-    ASSERT_NE(runtime.window(), nullptr) << "no GL context from the offscreen video driver";
-    Renderer& renderer = *runtime.render().renderer();
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds frameInterval;
+        bool barMoves; // the load's steps show before the scene does
+    };
+    const Case cases[] = {
+        {"every step of the load shows", std::chrono::milliseconds(0), true},
+        {"a load quicker than the interval goes straight to the scene", std::chrono::hours(1),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RuntimeOptions options;
+        options.window = true;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.contentRoot = content.root;
+        options.loadingFrameInterval = c.frameInterval;
+        LogCapture quiet;
+        Runtime runtime(options);
+        ASSERT_NE(runtime.window(), nullptr) << "no GL context from the offscreen video driver";
+        Renderer& renderer = *runtime.render().renderer();
 
-    // Before any content is read, the window already shows the loading screen, bar empty.
-    ASSERT_TRUE(runtime.firstDrawn().has_value());
-    EXPECT_FALSE(runtime.firstSceneDrawn().has_value());
-    const BootScreen::Layout l = BootScreen::layout({kWidth, kHeight});
-    ImageData shown = renderer.readPixels();
-    ASSERT_EQ(shown.width, kWidth);
-    EXPECT_TRUE(near(pixel(shown, {kWidth * 0.5f, 1.0f}), rgba(BootScreen::kSkyTop)));
-    EXPECT_TRUE(near(
-        pixel(shown, {l.emblem.x + l.emblem.width * 0.5f, l.emblem.y + l.emblem.height * 0.65f}),
-        rgba(BootScreen::kEmblem)));
-    EXPECT_FALSE(near(pixel(shown, alongBar(l, 0.1f)), rgba(BootScreen::kBarFill), 40));
+        // Before any content is read, the window already shows the loading screen, bar empty.
+        ASSERT_TRUE(runtime.firstDrawn().has_value());
+        EXPECT_FALSE(runtime.firstSceneDrawn().has_value());
+        const BootScreen::Layout l = BootScreen::layout({kWidth, kHeight});
+        ImageData shown = renderer.readPixels();
+        ASSERT_EQ(shown.width, kWidth);
+        EXPECT_TRUE(near(pixel(shown, {kWidth * 0.5f, 1.0f}), rgba(BootScreen::kSkyTop)));
+        EXPECT_TRUE(near(pixel(shown, {l.emblem.x + l.emblem.width * 0.5f,
+                                       l.emblem.y + l.emblem.height * 0.65f}),
+                         rgba(BootScreen::kEmblem)));
+        EXPECT_FALSE(near(pixel(shown, alongBar(l, 0.1f)), rgba(BootScreen::kBarFill), 40));
 
-    // Loading the scene draws the bar further along, never full while the scene is not up.
-    ASSERT_TRUE(runtime.loadScene("Red"));
-    shown = renderer.readPixels();
-    EXPECT_TRUE(near(pixel(shown, alongBar(l, 0.1f)), rgba(BootScreen::kBarFill)));
-    EXPECT_TRUE(near(pixel(shown, alongBar(l, 0.7f)), rgba(BootScreen::kBarFill)));
-    EXPECT_FALSE(near(pixel(shown, alongBar(l, 0.95f)), rgba(BootScreen::kBarFill), 40));
-    EXPECT_FALSE(runtime.firstSceneDrawn().has_value());
+        // Loading the scene draws the bar further along, never full while the scene is not up.
+        ASSERT_TRUE(runtime.loadScene("Red"));
+        shown = renderer.readPixels();
+        EXPECT_EQ(near(pixel(shown, alongBar(l, 0.1f)), rgba(BootScreen::kBarFill)), c.barMoves);
+        EXPECT_EQ(near(pixel(shown, alongBar(l, 0.7f)), rgba(BootScreen::kBarFill)), c.barMoves);
+        EXPECT_FALSE(near(pixel(shown, alongBar(l, 0.95f)), rgba(BootScreen::kBarFill), 40));
+        EXPECT_FALSE(runtime.firstSceneDrawn().has_value());
 
-    // The first frame of the scene replaces it.
-    ASSERT_TRUE(runtime.frame(0.02f));
-    ASSERT_TRUE(runtime.firstSceneDrawn().has_value());
-    EXPECT_GE(*runtime.firstSceneDrawn(), *runtime.firstDrawn());
-    shown = renderer.readPixels();
-    EXPECT_EQ(pixel(shown, {kWidth * 0.5f, 1.0f}), glm::ivec4(255, 0, 0, 255));
-    EXPECT_EQ(pixel(shown, alongBar(l, 0.1f)), glm::ivec4(255, 0, 0, 255));
+        // The first frame of the scene replaces it; the scene takes input from the next frame
+        // on, the first to begin with it on screen.
+        ASSERT_TRUE(runtime.frame(0.02f));
+        ASSERT_TRUE(runtime.firstSceneDrawn().has_value());
+        EXPECT_GE(*runtime.firstSceneDrawn(), *runtime.firstDrawn());
+        EXPECT_FALSE(runtime.interactive().has_value());
+        shown = renderer.readPixels();
+        EXPECT_EQ(pixel(shown, {kWidth * 0.5f, 1.0f}), glm::ivec4(255, 0, 0, 255));
+        EXPECT_EQ(pixel(shown, alongBar(l, 0.1f)), glm::ivec4(255, 0, 0, 255));
+        ASSERT_TRUE(runtime.frame(0.02f));
+        ASSERT_TRUE(runtime.interactive().has_value());
+        EXPECT_GE(*runtime.interactive(), *runtime.firstSceneDrawn());
+    }
 }
 
 TEST(BootScreen, HeadlessRunsHaveNone) {

@@ -55,10 +55,13 @@ void ImageData::blend(int x, int y, const Vec4& c, float coverage) {
 }
 
 void ImageData::fill(const Vec4& c) {
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            set(x, y, c);
-        }
+    if (!valid()) {
+        return;
+    }
+    // Converted once: every new picture is filled, a font atlas is a million bytes.
+    const std::uint8_t rgba[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        std::copy(rgba, rgba + 4, pixels.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
