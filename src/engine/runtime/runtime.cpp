@@ -54,7 +54,10 @@ public:
         return runtime_.gatherWindowInput();
     }
     // By now the frame's input has reached the scene's behaviours and its UI.
-    void lateFrame(World& /*world*/, float /*dt*/) override { runtime_.inputTaken(); }
+    void lateFrame(World& /*world*/, float /*dt*/) override {
+        runtime_.inputTaken();
+        runtime_.startAfterFirstInput();
+    }
     void drawFrame(World& /*world*/) override { runtime_.draw(); }
 
 private:
@@ -144,10 +147,6 @@ Runtime::Runtime(const RuntimeOptions& options)
         }
         markStartupStage("loading screen drawn");
     }
-    if (window_) {
-        window_->watchGamepads();
-        markStartupStage("gamepads");
-    }
     commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
     world_.addSystem(commit_.get());
     controls_ = std::make_unique<VirtualControls>();
@@ -221,6 +220,19 @@ void Runtime::inputTaken() {
     logSinceStart("scene '" + scenes_->activeScene() + "' took input", *interactive_);
     if (StartupTimeline::instance().started()) {
         log(StartupTimeline::instance().table());
+    }
+}
+
+void Runtime::startAfterFirstInput() {
+    const bool waitForScreen = firstDrawn_.has_value();
+    if (startedLater_ || (waitForScreen && !interactive_)) {
+        return;
+    }
+    startedLater_ = true;
+    // The pads already plugged in arrive as added devices on the next frames, which no player
+    // tells from their arriving at once.
+    if (window_) {
+        window_->watchGamepads();
     }
 }
 

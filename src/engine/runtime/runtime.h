@@ -126,6 +126,9 @@ private:
     bool gatherWindowInput();
     void draw();
     void inputTaken();
+    // What the first screen does without: started once it has taken input (or, with no loading
+    // screen, on the first frame).
+    void startAfterFirstInput();
     void logSinceStart(const std::string& what, std::chrono::steady_clock::time_point at) const;
 
     RuntimeOptions options_;
@@ -153,6 +156,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> firstDrawn_;
     std::optional<std::chrono::steady_clock::time_point> firstSceneDrawn_;
     std::optional<std::chrono::steady_clock::time_point> interactive_;
+    bool startedLater_ = false;
     std::chrono::steady_clock::time_point lastBootFrame_;
     bool debugLines_ = false;
     InputFeed feed_;

@@ -18,6 +18,10 @@ TEST(GamepadEvents, APlugInPadDrivesTheNamedAxesAndButtons) {
     LogCapture capture;
     Runtime runtime(options);
     ASSERT_NE(runtime.window(), nullptr) << "no GL context from the offscreen video driver";
+    // Pads are watched from the first frame that took input on; the first screen waits for nothing.
+    runtime.frame(0.02f);
+    runtime.frame(0.02f);
+    ASSERT_TRUE(runtime.interactive().has_value());
 
     const int index = SDL_JoystickAttachVirtual(
         SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
