@@ -22,6 +22,9 @@ class AudioSystem : public System {
 public:
     SystemPlace place() const override { return SystemPlace::Audio; }
     explicit AudioSystem(bool openDevice = true);
+    // For a system made without its device: opens it now (false, logged, when there is none).
+    // Safe on a worker while nothing plays through this system yet.
+    bool openDevice() { return device_.open(mixer_); }
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;

@@ -27,6 +27,7 @@
 #include "engine/ui/virtual_controls.h"
 
 #include <SDL.h>
+#include <future>
 
 namespace engine {
 
@@ -92,19 +93,8 @@ Runtime::Runtime(const RuntimeOptions& options)
         }
     }
 
-    if (options_.awaitSettings) {
-        settings_ = options_.awaitSettings();
-        markStartupStage("settings store ready");
-    } else if (options_.settings) {
-        settings_ = options_.settings;
-    }
-    if (settings_ == nullptr) {
-        ownSettings_ = std::make_unique<MemorySettingsStore>();
-        settings_ = ownSettings_.get();
-    }
-    world_.services().provide<SettingsStore>(settings_);
-
-    input_ = std::make_unique<Input>(storedInputMap(*settings_));
+    // The player's own keys go over these once the store is open.
+    input_ = std::make_unique<Input>();
     world_.services().provide<Input>(input_.get());
     if (window_) {
         const auto size = window_->size();
@@ -127,8 +117,14 @@ Runtime::Runtime(const RuntimeOptions& options)
     navigation_->addSource(navSource_.get());
     animation_ = std::make_unique<AnimationSystem>();
     animation_->attach(world_);
-    audio_ = std::make_unique<AudioSystem>(options_.audio && window_);
+    audio_ = std::make_unique<AudioSystem>(false);
     audio_->attach(world_);
+    // The sound device (a sound server's handshake, a probe of the cards) opens on a worker
+    // while the loading screen draws; nothing plays before the first scene loads.
+    std::future<bool> audioOpening;
+    if (options_.audio && window_) {
+        audioOpening = std::async(std::launch::async, [this] { return audio_->openDevice(); });
+    }
     render_ = std::make_unique<RenderSystem>(renderer_.get(), window_.get());
     render_->attach(world_);
     // F12 shots go where the user keeps pictures, never into whatever folder we started in.
@@ -147,6 +143,19 @@ Runtime::Runtime(const RuntimeOptions& options)
         }
         markStartupStage("loading screen drawn");
     }
+    // Nothing before needs the store, so a slow disk holds up no more than the first scene.
+    if (options_.awaitSettings) {
+        settings_ = options_.awaitSettings();
+        markStartupStage("settings store ready");
+    } else if (options_.settings) {
+        settings_ = options_.settings;
+    }
+    if (settings_ == nullptr) {
+        ownSettings_ = std::make_unique<MemorySettingsStore>();
+        settings_ = ownSettings_.get();
+    }
+    world_.services().provide<SettingsStore>(settings_);
+    input_->setMap(storedInputMap(*settings_));
     commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
     world_.addSystem(commit_.get());
     controls_ = std::make_unique<VirtualControls>();
@@ -158,6 +167,10 @@ Runtime::Runtime(const RuntimeOptions& options)
     content_->provideTo(world_);
     scenes_ = std::make_unique<SceneManager>(world_, content_->objects());
     markStartupStage("content folder");
+    if (audioOpening.valid()) {
+        audioOpening.get();
+        markStartupStage("sound device ready");
+    }
 }
 
 Runtime::~Runtime() {

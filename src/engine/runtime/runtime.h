@@ -47,8 +47,8 @@ struct RuntimeOptions {
     std::filesystem::path contentRoot = PROWL_CONTENT_DIR;
     // Not owned; an in-memory store is used when none is given.
     SettingsStore* settings = nullptr;
-    // Instead of `settings`: a store still being opened elsewhere, waited for once the window
-    // and renderer are up (nothing before them reads it), so that both take their time at once.
+    // Instead of `settings`: a store still being opened elsewhere, waited for once the loading
+    // screen is up (nothing before it reads the store), so that both take their time at once.
     std::function<SettingsStore*()> awaitSettings;
     // When the program started: the first frames are logged against it as they go up.
     std::optional<std::chrono::steady_clock::time_point> startedAt;
