@@ -1,5 +1,6 @@
 // The loading screen a windowed run shows before its first scene, through SDL's offscreen driver.
 #include "engine/core/log.h"
+#include "engine/core/startup_timeline.h"
 #include "engine/render/generate/image_data.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -117,4 +118,40 @@ TEST(BootScreen, HeadlessRunsHaveNone) {
     EXPECT_FALSE(runtime.firstDrawn().has_value());
     runtime.frame(0.02f);
     EXPECT_FALSE(runtime.firstSceneDrawn().has_value());
+}
+
+// --timing: the stages of a start, in the order they happened, logged once as the first scene
+// takes input; marks outside a timed start are not kept.
+TEST(BootScreen, ATimedStartLogsItsStagesOnceTheSceneTookInput) {
+    RedSceneContent content;
+    StartupTimeline& timeline = StartupTimeline::instance();
+    timeline.clear();
+    markStartupStage("before the start");
+    RuntimeOptions options;
+    options.window = true;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.contentRoot = content.root;
+    options.startedAt = std::chrono::steady_clock::now();
+    timeline.start(*options.startedAt);
+    LogCapture capture;
+    Runtime runtime(options);
+    ASSERT_NE(runtime.window(), nullptr) << "no GL context from the offscreen video driver";
+    ASSERT_TRUE(runtime.loadScene("Red"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(runtime.frame(0.02f));
+    }
+    EXPECT_EQ(capture.count("start-up stage"), 1u);
+    const std::string table = timeline.table();
+    timeline.clear();
+    EXPECT_EQ(table.find("before the start"), std::string::npos);
+    const char* inOrder[] = {"window and GL context", "loading screen drawn",
+                             "first scene frame: shown", "input taken by the scene"};
+    std::size_t at = 0;
+    for (const char* stage : inOrder) {
+        const std::size_t found = table.find(stage, at);
+        ASSERT_NE(found, std::string::npos) << stage << " missing or out of order in\n" << table;
+        at = found;
+    }
+    EXPECT_TRUE(capture.contains("scene 'Red' took input after"));
 }
