@@ -95,6 +95,7 @@ bool BootScreen::show(float progress) {
     }
     renderer_.render(frame_);
     renderer_.present();
+    painter_.prepareFaces();
     renderer_.warmShaders();
     return true;
 }

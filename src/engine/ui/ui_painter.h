@@ -25,6 +25,12 @@ public:
     void text(Overlay& overlay, const Rect& rect, std::string_view text, float pixelSize,
               const Vec4& colour, TextAnchor alignment, bool bold, bool wrap,
               float lineSpacing = 1.0f);
+    // Adds both faces' atlases to the library now rather than on first use: the loading screen
+    // does it while its frame is rasterised, so the first screen of text does not wait for it.
+    void prepareFaces() {
+        fontTexture(false);
+        fontTexture(true);
+    }
     // A frame of the given thickness just outside `rect`.
     void frame(Overlay& overlay, const Rect& rect, const Vec2& thickness, const Vec4& colour);
 
