@@ -35,13 +35,11 @@ void BM_LevelFight(benchmark::State& state) {
         }
     }
     fight.runtime.input().pressKey("Left Ctrl");
-    for (int i = 0; i < 60; ++i) {
-        fight.frame();
-    }
+    fight.settle(60);
     double cpu = 0.0;
     for (auto _ : state) {
         const double before = bench::processCpuMs();
-        fight.frame();
+        fight.measuredFrame();
         cpu += bench::processCpuMs() - before;
     }
     int engaged = 0;
@@ -63,7 +61,9 @@ BENCHMARK(BM_LevelFight)
     ->Arg(800)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2.0);
+    // The same frames every run (20 s of play after 2 s of settling), so runs and profiles of
+    // them compare: the herd spreads and the fight closes in as it goes on.
+    ->Iterations(600);
 
 } // namespace
 

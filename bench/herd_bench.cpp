@@ -113,7 +113,9 @@ BENCHMARK(herd)
     ->Arg(800)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2.0);
+    // The same frames every run (20 s of play after 2 s of settling), so runs and profiles of
+    // them compare: the herd spreads and the fight closes in as it goes on.
+    ->Iterations(600);
 
 } // namespace
 

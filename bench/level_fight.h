@@ -89,7 +89,14 @@ struct LevelFight {
         return o;
     }
 
-    void frame() { runtime.frame(1.0f / 30.0f); }
+    void settle(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            runtime.frame(1.0f / 30.0f);
+        }
+    }
+    // The measured frames go through here alone, so a profiler can count just them:
+    // valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*'
+    [[gnu::noinline]] void measuredFrame() { runtime.frame(1.0f / 30.0f); }
 };
 
 } // namespace bench
