@@ -20,6 +20,8 @@ constexpr float kArriveEpsilon = 0.05f;
 constexpr int kMaxCorridorPoints = 256;
 // The obstacle avoidance settings of coarse agents (0 is everyone else's).
 constexpr unsigned char kCoarseAvoidance = 1;
+// The share of its radius an agent may stop short of a goal by a wall.
+constexpr float kEdgeSlackShare = 0.6f;
 
 const float* ptr(const Vec3& v) {
     return &v.x;
@@ -71,7 +73,7 @@ struct NavCrowd::Impl {
         float maxSpeed = 0.0f; // as last given to the crowd, lowered while braking
         // Steering keeps an agent a radius clear of the mesh edge, so a goal nearer the edge
         // than that counts as reached this much short of it.
-        float edgeSlack = 0.0f;
+        float edgeSlack = 0.0f; // below 0 until worked out, once the agent is near its goal
         // What the path was when the agent was held: the crowd drops a held agent's corridor.
         bool heldWithPath = false;
         bool heldPartial = false;
@@ -111,7 +113,7 @@ struct NavCrowd::Impl {
                                                            &distance, hitPos, hitNormal)))
             return 0.0f;
         // Steering gets about half way into that margin before it starts to dither.
-        return std::max(0.0f, radius - distance) * 0.6f;
+        return std::max(0.0f, radius - distance) * kEdgeSlackShare;
     }
 
     // Slows an agent so it comes to rest at its stopping distance instead of coasting past.
@@ -311,7 +313,7 @@ bool NavCrowd::setDestination(int id, const Vec3& goal) {
         return false;
     }
     s->hasGoal = true;
-    s->edgeSlack = impl_->edgeSlack(s->goalRef, ptr(s->goal), s->params.radius);
+    s->edgeSlack = -1.0f;
     if (!s->stopped)
         impl_->crowd->requestMoveTarget(id, s->goalRef, ptr(s->goal));
     return true;
@@ -462,11 +464,21 @@ void NavCrowd::update(float dt) {
             // the goal's part of the mesh, and the crowd's replanning carries it on.
             ag.targetRef = ag.corridor.getLastPoly();
             dtVcopy(ag.targetPos, ag.corridor.getTarget());
-            s.edgeSlack = m.edgeSlack(ag.targetRef, ag.targetPos, ag.params.radius);
+            s.edgeSlack = -1.0f;
         }
+        // The wall check costs a query: it is only made once the agent is within the most the
+        // slack could be.
+        const float most =
+            std::max({s.params.stoppingDistance, s.params.radius * kEdgeSlackShare + kArriveEpsilon,
+                      kArriveEpsilon});
+        const float left = m.steeringDistance(id, most);
+        if (left > most)
+            continue;
+        if (s.edgeSlack < 0.0f)
+            s.edgeSlack = m.edgeSlack(ag.targetRef, ag.targetPos, ag.params.radius);
         const float stopAt =
             std::max({s.params.stoppingDistance, s.edgeSlack + kArriveEpsilon, kArriveEpsilon});
-        if (m.steeringDistance(id, stopAt) <= stopAt) {
+        if (left <= stopAt) {
             s.arrived = true;
             m.hold(id);
         }
