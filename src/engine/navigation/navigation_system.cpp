@@ -209,7 +209,9 @@ void NavigationSystem::afterUpdate(World& /*world*/, float dt) {
 }
 
 int NavigationSystem::stride(float distanceSquared) {
-    constexpr float kHalfRate = kCoarseDistance, kQuarterRate = 2.0f * kCoarseDistance;
+    // As far as animation steps their poses (AnimationSystem::stride): a body moves on when its
+    // legs do.
+    constexpr float kHalfRate = 35.0f, kQuarterRate = 70.0f;
     return distanceSquared < kHalfRate * kHalfRate         ? 1
            : distanceSquared < kQuarterRate * kQuarterRate ? 2
                                                            : 4;
