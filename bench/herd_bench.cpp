@@ -31,6 +31,12 @@ double processCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+// The measured frames go through here alone, so a profiler can count just them:
+// valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredFrame*'
+[[gnu::noinline]] void measuredFrame(Runtime& runtime) {
+    runtime.frame(1.0f / 30.0f);
+}
+
 Vec3 ground(World& world, float x, float z) {
     return {x, Terrain::groundHeight(world, x, z), z};
 }
@@ -50,7 +56,6 @@ void herd(benchmark::State& state) {
     GameObject* cat = world.find("SnowLeopard");
     const Vec3 centre = cat != nullptr ? cat->transform().position() : Vec3{0.0f};
     Random random(7);
-    std::vector<NavMeshAgent*> agents;
     const auto total = static_cast<int>(state.range(0));
     for (int i = 0; i < total; ++i) {
         const auto tmpl = runtime.content().findTemplate(kKinds[i % std::size(kKinds)]);
@@ -61,15 +66,13 @@ void herd(benchmark::State& state) {
         const float distance = 15.0f + (reach - 15.0f) * std::sqrt(random.range(0.0f, 1.0f));
         const Vec3 at = ground(world, centre.x + distance * std::cos(angle),
                                centre.z + distance * std::sin(angle));
-        GameObject* o =
-            tmpl ? runtime.content().instantiate(world, *tmpl, at, Quat{1, 0, 0, 0}, nullptr)
-                 : nullptr;
-        if (auto* agent = o ? o->getComponent<NavMeshAgent>() : nullptr) {
-            agents.push_back(agent);
+        if (tmpl) {
+            runtime.content().instantiate(world, *tmpl, at, Quat{1, 0, 0, 0}, nullptr);
         }
     }
+    // Found afresh each frame: hunters kill prey and bodies are removed.
     const auto wander = [&] {
-        for (NavMeshAgent* a : agents) {
+        for (NavMeshAgent* a : world.findObjectsOfType<NavMeshAgent>()) {
             if (a->placed() && (!a->hasPath() || a->arrived())) {
                 const Vec3 p = a->transform().position();
                 a->setDestination(ground(world, p.x + random.range(-25.0f, 25.0f),
@@ -86,17 +89,18 @@ void herd(benchmark::State& state) {
     for (auto _ : state) {
         wander();
         const double before = processCpuMs();
-        runtime.frame(1.0f / 30.0f);
+        measuredFrame(runtime);
         cpu += processCpuMs() - before;
     }
-    int placed = 0, walking = 0;
-    for (NavMeshAgent* a : agents) {
+    int agents = 0, placed = 0, walking = 0;
+    for (NavMeshAgent* a : world.findObjectsOfType<NavMeshAgent>()) {
+        ++agents;
         placed += a->placed() ? 1 : 0;
         walking += a->placed() && glm::length(a->velocity()) > 0.2f ? 1 : 0;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpu / n;
-    state.counters["animals"] = static_cast<double>(agents.size());
+    state.counters["agents"] = agents;
     state.counters["navigating"] = placed;
     state.counters["moving"] = walking;
 }
@@ -109,7 +113,9 @@ BENCHMARK(herd)
     ->Arg(800)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2.0);
+    // The same frames every run (20 s of play after 2 s of settling), so runs and profiles of
+    // them compare: the herd spreads and the fight closes in as it goes on.
+    ->Iterations(600);
 
 } // namespace
 

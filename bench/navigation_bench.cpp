@@ -6,12 +6,32 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <unistd.h>
 
 using namespace engine;
 
 namespace {
+
+// Builds hand tiles to worker threads: "Time" is wall time (UseRealTime) and "process_cpu_ms"
+// is the CPU of every thread of the process, per iteration (the "CPU" column is this thread's).
+// "threads" 0 builds on as many threads as the machine has, 1 on the calling thread alone.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct ProcessCpu {
+    benchmark::State& state;
+    double start = processCpuSeconds();
+    ~ProcessCpu() {
+        state.counters["process_cpu_ms"] =
+            (processCpuSeconds() - start) * 1e3 /
+            static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    }
+};
 
 float rolling(float x, float z) {
     return 6.0f * std::sin(x * 0.021f) * std::cos(z * 0.017f) +
@@ -65,6 +85,7 @@ const NavMeshBuildInput& forestScene() {
 void BM_BuildForest600(benchmark::State& state) {
     NavSettings s;
     s.buildThreads = static_cast<int>(state.range(0));
+    const ProcessCpu cpu{state};
     for (auto _ : state) {
         NavMesh mesh;
         if (!mesh.build(forestScene(), s))
@@ -73,11 +94,18 @@ void BM_BuildForest600(benchmark::State& state) {
         state.counters["polys"] = mesh.polygonCount();
     }
 }
-BENCHMARK(BM_BuildForest600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildForest600)
+    ->ArgName("threads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_BuildTerrain600(benchmark::State& state) {
     NavSettings s;
     s.buildThreads = static_cast<int>(state.range(0));
+    const ProcessCpu cpu{state};
     for (auto _ : state) {
         NavMesh mesh;
         if (!mesh.build(terrainScene(), s))
@@ -86,7 +114,13 @@ void BM_BuildTerrain600(benchmark::State& state) {
         state.counters["polys"] = mesh.polygonCount();
     }
 }
-BENCHMARK(BM_BuildTerrain600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildTerrain600)
+    ->ArgName("threads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // What a scene load pays instead of a build once the forest's mesh is cached: the key over its
 // geometry, then reading and checking the file and restoring its tiles.
@@ -110,6 +144,7 @@ void BM_LoadForestFromCache(benchmark::State& state) {
             return;
         }
     }
+    const ProcessCpu cpu{state};
     for (auto _ : state) {
         NavMesh mesh;
         if (!cache.load(key, s, mesh))
@@ -120,7 +155,7 @@ void BM_LoadForestFromCache(benchmark::State& state) {
         static_cast<double>(std::filesystem::file_size(cache.fileFor(key))) / 1e6;
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_LoadForestFromCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadForestFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Crowd50Update(benchmark::State& state) {
     static NavMesh mesh = [] {

@@ -60,6 +60,7 @@ public:
     // Game time not yet stepped, for an object the AnimationSystem steps every few frames.
     void gather(float dt) { gathered_ += dt; }
     float takeGathered() { return std::exchange(gathered_, 0.0f); }
+    float gathered() const { return gathered_; }
     // Writes the current pose without moving time.
     void sample();
     // After parts were added, renamed or moved.

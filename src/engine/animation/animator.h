@@ -48,6 +48,7 @@ public:
     // Game time not yet stepped, for an object the AnimationSystem steps every few frames.
     void gather(float dt) { gathered_ += dt; }
     float takeGathered() { return std::exchange(gathered_, 0.0f); }
+    float gathered() const { return gathered_; }
     ClipPlayer& player();
 
     void awake() override;

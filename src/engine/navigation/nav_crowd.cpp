@@ -20,6 +20,8 @@ constexpr float kArriveEpsilon = 0.05f;
 constexpr int kMaxCorridorPoints = 256;
 // The obstacle avoidance settings of coarse agents (0 is everyone else's).
 constexpr unsigned char kCoarseAvoidance = 1;
+// The share of its radius an agent may stop short of a goal by a wall.
+constexpr float kEdgeSlackShare = 0.6f;
 
 const float* ptr(const Vec3& v) {
     return &v.x;
@@ -71,18 +73,25 @@ struct NavCrowd::Impl {
         float maxSpeed = 0.0f; // as last given to the crowd, lowered while braking
         // Steering keeps an agent a radius clear of the mesh edge, so a goal nearer the edge
         // than that counts as reached this much short of it.
-        float edgeSlack = 0.0f;
+        float edgeSlack = 0.0f; // below 0 until worked out, once the agent is near its goal
         // What the path was when the agent was held: the crowd drops a held agent's corridor.
         bool heldWithPath = false;
         bool heldPartial = false;
         float heldRemaining = 0.0f;
         Vec3 heldEnd{0.0f};
+        int stride = 1;
+        float gathered = 0.0f; // time not yet stepped
     };
 
     const NavMesh::Impl* mesh = nullptr;
     dtCrowd* crowd = nullptr;
     std::vector<Slot> slots;
     int count = 0;
+    std::uint64_t updates = 0;
+    // Scratch of one update, kept to avoid allocating every frame.
+    std::vector<int> due;
+    std::vector<float> steps;
+    std::vector<int> frozen;
 
     ~Impl() { dtFreeCrowd(crowd); }
 
@@ -104,7 +113,7 @@ struct NavCrowd::Impl {
                                                            &distance, hitPos, hitNormal)))
             return 0.0f;
         // Steering gets about half way into that margin before it starts to dither.
-        return std::max(0.0f, radius - distance) * 0.6f;
+        return std::max(0.0f, radius - distance) * kEdgeSlackShare;
     }
 
     // Slows an agent so it comes to rest at its stopping distance instead of coasting past.
@@ -278,6 +287,16 @@ void NavCrowd::setCoarse(int id, bool coarse) {
         coarse ? kCoarseAvoidance : 0;
 }
 
+void NavCrowd::setStride(int id, int frames) {
+    if (Impl::Slot* s = impl_->slot(id))
+        s->stride = std::clamp(frames, 1, 16);
+}
+
+int NavCrowd::stride(int id) const {
+    const Impl::Slot* s = impl_->slot(id);
+    return s ? s->stride : 1;
+}
+
 const NavAgentParams* NavCrowd::params(int id) const {
     const Impl::Slot* s = impl_->slot(id);
     return s ? &s->params : nullptr;
@@ -294,7 +313,7 @@ bool NavCrowd::setDestination(int id, const Vec3& goal) {
         return false;
     }
     s->hasGoal = true;
-    s->edgeSlack = impl_->edgeSlack(s->goalRef, ptr(s->goal), s->params.radius);
+    s->edgeSlack = -1.0f;
     if (!s->stopped)
         impl_->crowd->requestMoveTarget(id, s->goalRef, ptr(s->goal));
     return true;
@@ -387,31 +406,81 @@ bool NavCrowd::warp(int id, const Vec3& position) {
 void NavCrowd::update(float dt) {
     if (!ready() || !(dt > 0.0f))
         return;
-    for (int id = 0; id < capacity(); ++id)
-        impl_->brake(id);
-    impl_->crowd->update(dt, nullptr);
+    Impl& m = *impl_;
+    ++m.updates;
+    m.due.clear();
+    m.steps.clear();
     for (int id = 0; id < capacity(); ++id) {
-        Impl::Slot& s = impl_->slots[static_cast<std::size_t>(id)];
-        if (!s.used || !s.hasGoal || s.stopped || s.arrived)
+        Impl::Slot& s = m.slots[static_cast<std::size_t>(id)];
+        if (!s.used)
             continue;
-        dtCrowdAgent& ag = *impl_->crowd->getEditableAgent(id);
+        s.gathered += dt;
+        if ((m.updates + static_cast<std::uint64_t>(id)) % static_cast<std::uint64_t>(s.stride) ==
+            0) {
+            m.due.push_back(id);
+            m.steps.push_back(s.gathered);
+        }
+    }
+    // One crowd step per distinct gathered time (this frame's, and those of the agents stepped
+    // every few frames): the crowd steps everyone by one time, so the others stand meanwhile.
+    std::sort(m.steps.begin(), m.steps.end());
+    m.steps.erase(std::unique(m.steps.begin(), m.steps.end()), m.steps.end());
+    if (m.steps.empty() || m.steps.front() != dt)
+        m.steps.insert(m.steps.begin(), dt); // path requests are served every update
+    for (int id : m.due)
+        m.brake(id);
+    for (const float step : m.steps) {
+        m.frozen.clear();
+        for (int id = 0; id < capacity(); ++id) {
+            const Impl::Slot& s = m.slots[static_cast<std::size_t>(id)];
+            dtCrowdAgent& ag = *m.crowd->getEditableAgent(id);
+            const bool steps = s.used && s.gathered == step &&
+                               (m.updates + static_cast<std::uint64_t>(id)) %
+                                       static_cast<std::uint64_t>(s.stride) ==
+                                   0;
+            if (s.used && !steps && ag.state == DT_CROWDAGENT_STATE_WALKING) {
+                // Not walking, the crowd leaves it out of steering, moving and its timers but
+                // still queues its paths and shows it to the others as a neighbour.
+                ag.state = DT_CROWDAGENT_STATE_OFFMESH;
+                m.frozen.push_back(id);
+            }
+        }
+        m.crowd->update(step, nullptr);
+        for (int id : m.frozen)
+            m.crowd->getEditableAgent(id)->state = DT_CROWDAGENT_STATE_WALKING;
+    }
+    for (int id : m.due) {
+        Impl::Slot& s = m.slots[static_cast<std::size_t>(id)];
+        s.gathered = 0.0f;
+        if (!s.hasGoal || s.stopped || s.arrived)
+            continue;
+        dtCrowdAgent& ag = *m.crowd->getEditableAgent(id);
         if (ag.targetState != DT_CROWDAGENT_TARGET_VALID)
             continue;
         if (ag.partial && ag.targetRef != ag.corridor.getLastPoly() &&
-            impl_->mesh->islandOf(ag.targetRef) !=
-                impl_->mesh->islandOf(ag.corridor.getFirstPoly())) {
+            m.mesh->islandOf(ag.targetRef) != m.mesh->islandOf(ag.corridor.getFirstPoly())) {
             // The goal cannot be reached: make the reachable end the target, or the crowd
             // replans every second for ever. A path cut short by search limits still reaches
             // the goal's part of the mesh, and the crowd's replanning carries it on.
             ag.targetRef = ag.corridor.getLastPoly();
             dtVcopy(ag.targetPos, ag.corridor.getTarget());
-            s.edgeSlack = impl_->edgeSlack(ag.targetRef, ag.targetPos, ag.params.radius);
+            s.edgeSlack = -1.0f;
         }
+        // The wall check costs a query: it is only made once the agent is within the most the
+        // slack could be.
+        const float most =
+            std::max({s.params.stoppingDistance, s.params.radius * kEdgeSlackShare + kArriveEpsilon,
+                      kArriveEpsilon});
+        const float left = m.steeringDistance(id, most);
+        if (left > most)
+            continue;
+        if (s.edgeSlack < 0.0f)
+            s.edgeSlack = m.edgeSlack(ag.targetRef, ag.targetPos, ag.params.radius);
         const float stopAt =
             std::max({s.params.stoppingDistance, s.edgeSlack + kArriveEpsilon, kArriveEpsilon});
-        if (impl_->steeringDistance(id, stopAt) <= stopAt) {
+        if (left <= stopAt) {
             s.arrived = true;
-            impl_->hold(id);
+            m.hold(id);
         }
     }
 }

@@ -39,6 +39,12 @@ public:
     // Coarse agents sample fewer velocities round their neighbours (the costliest part of the
     // step): they still find their way past them, less smoothly. For agents far from the player.
     void setCoarse(int id, bool coarse);
+    // Steps the agent every `frames` updates (1, the default, is every update), by the time
+    // gathered since; each agent on its own update of the cycle, by id, so the work spreads.
+    // Between its steps it stands where it was for the others to steer round, and its path
+    // requests are still served. For agents far from the player.
+    void setStride(int id, int frames);
+    int stride(int id) const;
 
     // Heads for the mesh point nearest `goal`, or the reachable point nearest that. False when
     // no mesh is near the goal; the agent then has no path.

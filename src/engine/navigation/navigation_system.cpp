@@ -195,8 +195,9 @@ void NavigationSystem::afterUpdate(World& /*world*/, float dt) {
         for (NavMeshAgent* a : agents_) {
             if (a->crowdId_ >= 0) {
                 const Vec3 away = a->transform().position() - *viewer_;
-                crowd_->setCoarse(a->crowdId_,
-                                  glm::dot(away, away) > kCoarseDistance * kCoarseDistance);
+                const float d2 = glm::dot(away, away);
+                crowd_->setCoarse(a->crowdId_, d2 > kCoarseDistance * kCoarseDistance);
+                crowd_->setStride(a->crowdId_, stride(d2));
             }
         }
     }
@@ -205,6 +206,15 @@ void NavigationSystem::afterUpdate(World& /*world*/, float dt) {
         if (a->crowdId_ >= 0)
             writeBack(*a, dt);
     }
+}
+
+int NavigationSystem::stride(float distanceSquared) {
+    // As far as animation steps their poses (AnimationSystem::stride): a body moves on when its
+    // legs do.
+    constexpr float kHalfRate = 35.0f, kQuarterRate = 70.0f;
+    return distanceSquared < kHalfRate * kHalfRate         ? 1
+           : distanceSquared < kQuarterRate * kQuarterRate ? 2
+                                                           : 4;
 }
 
 void NavigationSystem::writeBack(NavMeshAgent& agent, float dt) {

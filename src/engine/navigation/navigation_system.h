@@ -57,9 +57,11 @@ public:
     void sceneLoaded(World& world) override;
 
     // Where the player looks from: agents farther than kCoarseDistance steer coarsely (fewer
-    // tries at ways round each other).
+    // tries at ways round each other) and are stepped every stride() frames.
     void setViewer(std::optional<Vec3> eye) { viewer_ = eye; }
     static constexpr float kCoarseDistance = 50.0f;
+    // Frames between two crowd steps of an agent at this squared distance from the viewer.
+    static int stride(float distanceSquared);
 
     // Called by NavMeshAgent as it is enabled and disabled.
     void registerAgent(NavMeshAgent& agent);

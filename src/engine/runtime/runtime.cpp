@@ -263,6 +263,13 @@ bool Runtime::frame(float dt) {
     const std::optional<Vec3> eye =
         camera != nullptr ? std::optional<Vec3>{camera->transform().position()} : std::nullopt;
     animation_->setViewer(eye);
+    animation_->setViewCone(
+        camera != nullptr
+            ? std::optional<AnimationSystem::ViewCone>{AnimationSystem::ViewCone{
+                  camera->transform().forward(),
+                  std::atan(std::tan(glm::radians(camera->view().fieldOfView) * 0.5f) *
+                            std::sqrt(1.0f + camera->aspect() * camera->aspect()))}}
+            : std::nullopt);
     navigation_->setViewer(eye);
     return world_.step(dt);
 }

@@ -23,6 +23,8 @@ constexpr float kKnockSeconds = 0.2f;
 constexpr float kHeightLimit = 4.0f;
 // A chasing agent is sent a new goal once its target has moved this far from the last one.
 constexpr float kRepathDistance = 1.0f;
+// ... or, farther off, this share of the distance to it.
+constexpr float kRepathShare = 0.1f;
 } // namespace
 
 void AIsetC::start() {
@@ -108,8 +110,13 @@ void AIsetC::chase(engine::GameObject& target, float dt) {
         // (at 8 u/s² a run at full speed would slide over a unit further, into the target).
         const float contact = bodyRadius(gameObject()) + bodyRadius(target);
         agent->setStoppingDistance(std::max(strikeReach(target) - 0.25f, contact + 0.05f));
-        if (!agentChasing_ || glm::length(goal - agentGoal_) > kRepathDistance ||
-            !agent->hasPath()) {
+        // A far target moving a little hardly changes the way there: the farther the chaser,
+        // the more the target may move before the path is asked for again. A path still being
+        // searched for is waited for; asking again would start the search over every frame.
+        const float repath =
+            std::max(kRepathDistance, kRepathShare * glm::length(goal - transform().position()));
+        if (!agentChasing_ || glm::length(goal - agentGoal_) > repath ||
+            (!agent->hasPath() && !agent->pathPending())) {
             agent->setDestination(goal);
             agentGoal_ = goal;
         }

@@ -37,4 +37,42 @@ TEST(AnimationRate, FarModelsStepLessOftenAndCatchUp) {
     }
 }
 
+TEST(AnimationRate, ModelsOutOfViewStepRarelyAndAreRightWhenSeen) {
+    // Looking down +z from the origin. Behind the viewer but close, its shadow may show.
+    const AnimationSystem::ViewCone ahead{{0.0f, 0.0f, 1.0f}, 0.6f};
+    const struct {
+        Vec3 at;
+        int steps; // in 16 frames
+    } cases[] = {{{0, 0, 20}, 16}, {{10, 0, 20}, 16}, {{0, 0, -20}, 2},
+                 {{-30, 0, 0}, 2}, {{0, 0, -4}, 16},  {{0, 0, -150}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.at.x << ", " << c.at.z);
+        TwoPartModel m;
+        AnimationSystem system;
+        system.attach(m.world);
+        system.setViewer(Vec3{0.0f});
+        system.setViewCone(ahead);
+        m.model.transform().setPosition(c.at);
+        m.anim.addClip(yawClip("Turn", "body", 0.0f, 90.0f, 2.0f, WrapMode::Loop));
+        ASSERT_TRUE(m.anim.play("Turn"));
+        int changes = 0;
+        float last = yawOf(m.body);
+        for (int frame = 0; frame < 16; ++frame) {
+            m.world.step(0.05f);
+            changes += yawOf(m.body) != last ? 1 : 0;
+            last = yawOf(m.body);
+        }
+        EXPECT_EQ(changes, c.steps);
+        // The viewer turns round to it: on the first frame it shows, it is where it would be
+        // had it been stepped every frame (17 frames, 0.85 s into the 2 s clip), or no more
+        // behind than any seen at its distance.
+        system.setViewCone(AnimationSystem::ViewCone{glm::normalize(c.at), 0.6f});
+        m.world.step(0.05f);
+        const int seenStride = AnimationSystem::stride(glm::dot(c.at, c.at));
+        EXPECT_NEAR(yawOf(m.body), 0.85f / 2.0f * 90.0f,
+                    static_cast<float>(seenStride - 1) * 0.05f * 45.0f + 0.05f);
+        system.detach(m.world);
+    }
+}
+
 } // namespace

@@ -175,23 +175,33 @@ TEST(NavCrowd, AgentsComeAndGo) {
 }
 
 TEST(NavCrowd, AgentsDrivenIntoEachOtherStayApartByTheirRadii) {
-    // Head on, and one walking into another that stands at its goal.
+    // Head on, and one walking into another that stands at its goal; each case also with one or
+    // both stepped only every few updates, which must still see and keep clear of the other.
     struct Case {
         Vec3 fromA, toA, fromB, toB;
         float radiusA, radiusB;
+        int strideA = 1, strideB = 1;
     };
     const Case cases[] = {
         {{-6, 0, -10}, {6, 0, -10}, {6, 0, -10}, {-6, 0, -10}, 0.5f, 0.5f},
         {{-6, 0, -12}, {6, 0, -12}, {6, 0, -11.8f}, {-6, 0, -11.8f}, 0.8f, 0.4f},
         {{-6, 0, -10}, {3, 0, -10}, {3, 0, -10}, {3, 0, -10}, 0.6f, 0.6f},
+        {{-6, 0, -10}, {6, 0, -10}, {6, 0, -10}, {-6, 0, -10}, 0.5f, 0.5f, 1, 4},
+        {{-6, 0, -10}, {6, 0, -10}, {6, 0, -10}, {-6, 0, -10}, 0.5f, 0.5f, 4, 4},
+        {{-6, 0, -12}, {6, 0, -12}, {6, 0, -11.8f}, {-6, 0, -11.8f}, 0.8f, 0.4f, 2, 4},
+        {{-6, 0, -10}, {3, 0, -10}, {3, 0, -10}, {3, 0, -10}, 0.6f, 0.6f, 4, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "z " << c.fromA.z << " strides " << c.strideA << ", " << c.strideB);
         CrowdScene scene(wallScene());
         NavAgentParams pa, pb;
         pa.radius = c.radiusA;
         pb.radius = c.radiusB;
         const int a = scene.crowd->addAgent(c.fromA, pa);
         const int b = scene.crowd->addAgent(c.fromB, pb);
+        scene.crowd->setStride(a, c.strideA);
+        scene.crowd->setStride(b, c.strideB);
         ASSERT_TRUE(scene.crowd->setDestination(a, c.toA));
         ASSERT_TRUE(scene.crowd->setDestination(b, c.toB));
         float closest = 1e9f;
@@ -201,7 +211,41 @@ TEST(NavCrowd, AgentsDrivenIntoEachOtherStayApartByTheirRadii) {
             d.y = 0.0f;
             closest = std::min(closest, glm::length(d));
         }
-        EXPECT_GE(closest, 0.9f * (c.radiusA + c.radiusB)) << c.fromA.z;
+        EXPECT_GE(closest, 0.9f * (c.radiusA + c.radiusB));
+    }
+}
+
+TEST(NavCrowd, AgentsSteppedEveryFewUpdatesKeepPaceAndRepeatExactly) {
+    // Round the wall and on to the goal: an agent stepped every 2nd or 4th update covers the
+    // same ground in the same time as one stepped every update, and two runs agree exactly.
+    const auto walk = [](int stride, std::vector<Vec3>& track) {
+        CrowdScene scene(wallScene());
+        const int id = scene.crowd->addAgent({0, 0, -10}, {});
+        scene.crowd->setStride(id, stride);
+        EXPECT_EQ(scene.crowd->stride(id), stride);
+        EXPECT_TRUE(scene.crowd->setDestination(id, {0, 0, 10}));
+        int updates = 0;
+        for (; updates < 1800 && !scene.crowd->arrived(id); ++updates) {
+            scene.crowd->update(kStep);
+            track.push_back(scene.crowd->position(id));
+            EXPECT_NEAR(track.back().y, 0.0f, 0.25f);
+        }
+        EXPECT_TRUE(scene.crowd->arrived(id)) << "stride " << stride;
+        EXPECT_LT(glm::length(scene.crowd->position(id) - Vec3(0, 0, 10)), 0.5f);
+        return updates;
+    };
+    std::vector<Vec3> every;
+    const int baseline = walk(1, every);
+    for (const int stride : {2, 4}) {
+        SCOPED_TRACE(stride);
+        std::vector<Vec3> first, again;
+        const int updates = walk(stride, first);
+        EXPECT_NEAR(updates, baseline, baseline / 10);
+        // Half way through it is about where the other is, a step's worth of time behind at most.
+        const std::size_t half = std::min(every.size(), first.size()) / 2;
+        EXPECT_LT(glm::length(first[half] - every[half]), 1.0f);
+        walk(stride, again);
+        EXPECT_EQ(first, again);
     }
 }
 
