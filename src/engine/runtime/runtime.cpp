@@ -31,12 +31,11 @@ namespace engine {
 
 namespace {
 
-// The default bindings with the player's remapped keys over them.
-InputMap storedInputMap(const SettingsStore& settings) {
-    InputMap map = InputMap::defaults();
+// The default bindings with the player's remapped keys and pad buttons over them.
+InputMap playerInputMap(const SettingsStore& settings) {
     std::vector<std::string> problems;
-    applyStoredKeys(
-        map, [&](std::string_view key) { return std::string(settings.getString(key)); }, problems);
+    InputMap map = storedInputMap(
+        [&](std::string_view key) { return std::string(settings.getString(key)); }, problems);
     for (const std::string& p : problems) {
         log("Controls: " + p);
     }
@@ -91,7 +90,7 @@ Runtime::Runtime(const RuntimeOptions& options)
         }
     }
 
-    input_ = std::make_unique<Input>(storedInputMap(*settings_));
+    input_ = std::make_unique<Input>(playerInputMap(*settings_));
     world_.services().provide<Input>(input_.get());
     if (window_) {
         const auto size = window_->size();
