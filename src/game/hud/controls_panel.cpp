@@ -86,6 +86,10 @@ bool ControlsPanel::shown() const {
     return (p && p->activeInHierarchy()) || finishedFrame_ == world().time().frameCount;
 }
 
+void ControlsPanel::start() {
+    refresh();
+}
+
 void ControlsPanel::Open() {
     if (auto* o = optionsPage.get()) {
         o->setActive(false);

@@ -37,6 +37,7 @@ public:
     engine::Handle<engine::GameObject> optionsPage;
     engine::Handle<engine::Text> status;
 
+    void start() override;
     void update() override;
 
     void Open();

@@ -223,3 +223,23 @@ TEST_F(ControlsOverPause, KeysWorkThePageEscCancelsAWaitThenGoesBackAndDefaultsR
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlsOverPause, TheInteractKeyOrPadButtonPressesTheEatButtonOnlyWhileItIsShown) {
+    level.seconds(4.0);
+    level.world().findObjectOfType<game::GUIFunctions>(true)->hideInfoBox();
+    const std::function<void()> presses[] = {[&] { level.frameWithKey("X"); },
+                                             [&] { padButton(engine::GamepadButton::East); }};
+    for (const auto& press : presses) {
+        level.at("canvas/EatButton").setActive(false);
+        press();
+        EXPECT_FALSE(cat().eat) << "no eat button on screen";
+        level.at("canvas/EatButton").setActive(true);
+        press();
+        EXPECT_TRUE(cat().eat);
+        cat().eat = false;
+    }
+}
+
+} // namespace
