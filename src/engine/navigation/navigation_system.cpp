@@ -6,6 +6,8 @@
 #include "engine/navigation/nav_mesh_agent.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cmath>
 
 namespace engine {
 
@@ -161,7 +163,7 @@ void NavigationSystem::place(NavMeshAgent& agent) {
         log("navigation: agent on '" + agent.gameObject().path() + "' could not be placed");
         return;
     }
-    agent.lastWritten_ = crowd_->position(agent.crowdId_) + Vec3(0.0f, agent.baseOffset_, 0.0f);
+    agent.lastWritten_ = standing(agent, crowd_->position(agent.crowdId_));
     agent.transform().setPosition(agent.lastWritten_);
     if (agent.stopped_)
         crowd_->stop(agent.crowdId_);
@@ -207,8 +209,18 @@ void NavigationSystem::afterUpdate(World& /*world*/, float dt) {
     }
 }
 
+Vec3 NavigationSystem::standing(const NavMeshAgent& agent, Vec3 meshPoint) const {
+    if (ground_) {
+        if (const auto y = ground_(meshPoint.x, meshPoint.z);
+            y && std::abs(*y - meshPoint.y) < kGroundBand) {
+            meshPoint.y = *y;
+        }
+    }
+    return meshPoint + Vec3(0.0f, agent.baseOffset_, 0.0f);
+}
+
 void NavigationSystem::writeBack(NavMeshAgent& agent, float dt) {
-    const Vec3 p = crowd_->position(agent.crowdId_) + Vec3(0.0f, agent.baseOffset_, 0.0f);
+    const Vec3 p = standing(agent, crowd_->position(agent.crowdId_));
     Transform& t = agent.transform();
     t.setPosition(p);
     agent.lastWritten_ = t.position();

@@ -17,6 +17,7 @@
 #include "engine/runtime/boot_screen.h"
 #include "engine/runtime/content_folder.h"
 #include "engine/runtime/physics_nav_source.h"
+#include "engine/runtime/terrain.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_commit_system.h"
 #include "engine/settings/settings_path.h"
@@ -108,6 +109,14 @@ Runtime::Runtime(const RuntimeOptions& options)
     navigation_ = std::make_unique<NavigationSystem>();
     navigation_->install(world_);
     navigation_->setCacheFolder(userCacheFolder() / "navigation");
+    navigation_->setGroundHeight(
+        [this, terrain = Handle<Terrain>()](float x, float z) mutable -> std::optional<float> {
+            Terrain* t = terrain.get();
+            if (!t && (t = Terrain::main(world_))) {
+                terrain = t->handle<Terrain>();
+            }
+            return t ? std::optional<float>(t->heightAt(x, z)) : std::nullopt;
+        });
     // The scene's static colliders are what the navigation mesh is built from.
     navSource_ = std::make_unique<PhysicsNavSource>(physics_->physics());
     navigation_->addSource(navSource_.get());
