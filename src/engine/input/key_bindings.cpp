@@ -102,10 +102,6 @@ void applyStoredBindings(InputMap& map, const StoredText& stored,
         applyPad("Pad." + b.name, b.buttons, stored, problems);
     }
     for (AxisBinding& a : map.axes) {
-        if (a.positiveKeys.empty() && a.negativeKeys.empty() && a.positiveButtons.empty() &&
-            a.negativeButtons.empty()) {
-            continue; // mouse and stick axes have nothing to move
-        }
         applyKeys("Keys." + a.name + "+", a.positiveKeys, stored, problems);
         applyKeys("Keys." + a.name + "-", a.negativeKeys, stored, problems);
         applyPad("Pad." + a.name + "+", a.positiveButtons, stored, problems);

@@ -5,6 +5,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/hud/gui_functions.h"
+#include "game/player/cfpp_rotate.h"
 #include "game/player/player_input_controller_c.h"
 #include "game/quest/level_fixture.h"
 
@@ -240,6 +241,28 @@ TEST_F(ControlsOverPause, TheInteractKeyOrPadButtonPressesTheEatButtonOnlyWhileI
         EXPECT_TRUE(cat().eat);
         cat().eat = false;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlsOverPause, ALookKeyChosenOnThePageTurnsTheCamera) {
+    openControls();
+    EXPECT_EQ(level.text(page + "Rows/LookRight/Keys"), "-") << "no look keys by default";
+    tap(page + "Rows/LookRight/Keys");
+    level.frameWithKey("L");
+    level.frame();
+    EXPECT_EQ(level.store.getString("Keys.Look+"), "L");
+    play();
+    auto* rig = level.world().findObjectOfType<game::CFPPRotate>();
+    ASSERT_TRUE(rig);
+    const float before = rig->heading();
+    level.runtime->setInputFeed([](engine::Input& in) { in.pressKey("L"); });
+    level.seconds(0.5);
+    level.runtime->setInputFeed(nullptr);
+    level.runtime->input().releaseKey("L");
+    EXPECT_GT(std::abs(rig->heading() - before), 5.0f) << "held L turned the view";
 }
 
 } // namespace
