@@ -210,6 +210,13 @@ TEST_F(ControlsOverPause, KeysWorkThePageEscCancelsAWaitThenGoesBackAndDefaultsR
     EXPECT_EQ(level.store.getString("Keys.Vertical+"), "Down,Up");
     EXPECT_EQ(level.store.getString("Keys.Vertical-"), "S,W") << "W took the place of Down";
 
+    // The pad's Back cancels a wait for a pad button.
+    tap(page + "Rows/Jump/Pad");
+    padButton(engine::GamepadButton::Back);
+    EXPECT_FALSE(level.store.has("Pad.Jump"));
+    EXPECT_EQ(level.text(page + "Rows/Jump/Pad"), "A");
+    EXPECT_EQ(level.text(page + "Status"), "Unchanged.");
+
     tap(page + "Defaults");
     EXPECT_FALSE(level.store.has("Keys.Vertical+"));
     EXPECT_EQ(level.text(page + "Rows/MoveBack/Keys"), "S / Down");
