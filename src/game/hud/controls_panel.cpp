@@ -183,42 +183,35 @@ void ControlsPanel::RestoreDefaults() {
     finish("Default controls restored.");
 }
 
-void ControlsPanel::takeKey(const std::string& key) {
+void ControlsPanel::take(const std::string& shown, const Assign& assign) {
     auto* store = world().services().get<engine::SettingsStore>();
-    const std::string action = waiting_;
-    const auto* r = row(action);
+    const auto* r = row(waiting_);
     if (!store || !r) {
         finish("");
         return;
     }
-    const auto result = ControlBindings(actions()).assignKey(*store, action, key);
+    const auto result = assign(ControlBindings(actions()), *store, waiting_);
     ControlBindings::apply(world());
-    std::string message = r->title + ": " + key + ".";
+    std::string message = r->title + ": " + shown + ".";
     if (const auto* other = row(result.clashWith)) {
-        message = key + " was on " + other->title + "; " + other->title + " now has " +
-                  (result.gaveBack.empty() ? "no key" : result.gaveBack) + ".";
+        message = shown + " was on " + other->title + "; " + other->title + " now has " +
+                  (result.gaveBack.empty() ? "nothing" : result.gaveBack) + ".";
     }
     finish(message);
 }
 
+void ControlsPanel::takeKey(const std::string& key) {
+    take(key, [&](const ControlBindings& b, engine::SettingsStore& store, const std::string& a) {
+        return b.assignKey(store, a, key);
+    });
+}
+
 void ControlsPanel::takePad(int button) {
-    auto* store = world().services().get<engine::SettingsStore>();
-    const std::string action = waiting_;
-    const auto* r = row(action);
-    if (!store || !r) {
-        finish("");
-        return;
-    }
     const auto b = static_cast<engine::GamepadButton>(button);
-    const std::string label(engine::gamepadButtonLabel(b));
-    const auto result = ControlBindings(actions()).assignPad(*store, action, b);
-    ControlBindings::apply(world());
-    std::string message = r->title + ": " + label + ".";
-    if (const auto* other = row(result.clashWith)) {
-        message = label + " was on " + other->title + "; " + other->title + " now has " +
-                  (result.gaveBack.empty() ? "no button" : result.gaveBack) + ".";
-    }
-    finish(message);
+    take(std::string(engine::gamepadButtonLabel(b)),
+         [&](const ControlBindings& bindings, engine::SettingsStore& store, const std::string& a) {
+             return bindings.assignPad(store, a, b);
+         });
 }
 
 void ControlsPanel::update() {

@@ -2,13 +2,16 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/hud/control_bindings.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace engine {
 class GameObject;
+class SettingsStore;
 class Text;
 } // namespace engine
 
@@ -58,6 +61,11 @@ private:
     std::vector<std::string> actions() const;
     void choose(std::string action, bool pad);
     void finish(const std::string& message);
+    // Stores what was pressed (`shown` as the page names it) through `assign` and says what
+    // changed.
+    using Assign = std::function<ControlBindings::Result(
+        const ControlBindings&, engine::SettingsStore&, const std::string&)>;
+    void take(const std::string& shown, const Assign& assign);
     void takeKey(const std::string& key);
     void takePad(int button);
     void refresh();
