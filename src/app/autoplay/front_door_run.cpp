@@ -20,8 +20,9 @@ constexpr std::int64_t kFinger = 7;
 
 namespace {
 
-// From the menu on a fresh store: its coins, gifts, rating and reset, then Play through the
-// selection screen and the loading screen into the level.
+// From the menu on a fresh store: its coins, gifts, a key remapped on the options' controls page
+// and put back, rating and reset, then Play through the selection screen and the loading screen
+// into the level.
 std::vector<FrontDoorRun::Step> menuSteps() {
     return {
         {"Accept", "Free coins"},
@@ -31,6 +32,13 @@ std::vector<FrontDoorRun::Step> menuSteps() {
         {"Close", "Gift ready!"},
         {"Gift ready!", "Gift of the hour"},
         {"Claim", "Your next gift comes in"},
+        {"Close", "Rate us"},
+        {"Options", "Controls"},
+        {"Controls", "Move forward"},
+        {"Space", "Press a key for Jump"},
+        {"key:j", "Jump: J."},
+        {"Defaults", "Default controls restored"},
+        {"Back", "Pause when offline"},
         {"Close", "Rate us"},
         {"Rate us", "Rate in the store"},
         {"Later", "Reset"},

@@ -43,6 +43,8 @@ InputMap InputMap::defaults() {
         // The run toggle, for players without the on-screen button under a finger.
         {.name = "Run", .keys = {"R"}, .buttons = {B::RightShoulder}},
         {.name = "Dodge", .keys = {"C"}, .buttons = {B::LeftTrigger}},
+        // Presses whichever of eat and sleep is on screen.
+        {.name = "Interact", .keys = {"X"}, .buttons = {B::East}},
         {.name = "Submit", .keys = {"Return", "Keypad Enter"}, .buttons = {B::South}},
         {.name = "Cancel", .keys = {"Escape"}, .buttons = {B::East}},
         {.name = "Pause", .keys = {"Escape", "P"}, .buttons = {B::Start}},

@@ -48,7 +48,8 @@ struct InputMap {
     // WASD and arrows, the left stick and the d-pad: "Horizontal", "Vertical"; mouse motion and
     // the right stick: "Mouse X", "Mouse Y"; the wheel: "Mouse ScrollWheel". Buttons "Jump"
     // (Space, South), "Sprint" (Shift, left shoulder, left stick press), "Fire1" (Ctrl, West,
-    // right trigger), "Fire2" (Alt, East), "Fire3" (E, Q, North), "Submit" (Return, Keypad
+    // right trigger), "Fire2" (Alt, East), "Fire3" (E, Q, North), "Run" (R, right shoulder),
+    // "Dodge" (C, left trigger), "Interact" (X, East), "Submit" (Return, Keypad
     // Enter, South), "Cancel" (Escape, East), "Pause" (Escape, P, Start). Mouse buttons are left
     // to the pointer API so that clicking an on-screen control does not also fire.
     static InputMap defaults();

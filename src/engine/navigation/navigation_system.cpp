@@ -6,6 +6,7 @@
 #include "engine/navigation/nav_mesh_agent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -161,7 +162,7 @@ void NavigationSystem::place(NavMeshAgent& agent) {
         log("navigation: agent on '" + agent.gameObject().path() + "' could not be placed");
         return;
     }
-    agent.lastWritten_ = crowd_->position(agent.crowdId_) + Vec3(0.0f, agent.baseOffset_, 0.0f);
+    agent.lastWritten_ = standing(agent, crowd_->position(agent.crowdId_));
     agent.transform().setPosition(agent.lastWritten_);
     if (agent.stopped_)
         crowd_->stop(agent.crowdId_);
@@ -217,8 +218,18 @@ int NavigationSystem::stride(float distanceSquared) {
                                                            : 4;
 }
 
+Vec3 NavigationSystem::standing(const NavMeshAgent& agent, Vec3 meshPoint) const {
+    if (ground_) {
+        if (const auto y = ground_(meshPoint.x, meshPoint.z);
+            y && std::abs(*y - meshPoint.y) < kGroundBand) {
+            meshPoint.y = *y;
+        }
+    }
+    return meshPoint + Vec3(0.0f, agent.baseOffset_, 0.0f);
+}
+
 void NavigationSystem::writeBack(NavMeshAgent& agent, float dt) {
-    const Vec3 p = crowd_->position(agent.crowdId_) + Vec3(0.0f, agent.baseOffset_, 0.0f);
+    const Vec3 p = standing(agent, crowd_->position(agent.crowdId_));
     Transform& t = agent.transform();
     t.setPosition(p);
     agent.lastWritten_ = t.position();

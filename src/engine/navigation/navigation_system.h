@@ -6,6 +6,7 @@
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_cache.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,6 +60,13 @@ public:
     // Where the player looks from: agents farther than kCoarseDistance steer coarsely (fewer
     // tries at ways round each other) and are stepped every stride() frames.
     void setViewer(std::optional<Vec3> eye) { viewer_ = eye; }
+    // The height of the drawn ground at (x, z), when the scene has one. The mesh's surface only
+    // follows it to within a cell's height, so agents whose mesh point lies within kGroundBand
+    // of it stand on the ground itself (neither floating over hollows nor sunk into rises); one
+    // further off walks something else (a ledge, a bridge) and keeps the mesh's height.
+    using GroundHeight = std::function<std::optional<float>(float x, float z)>;
+    void setGroundHeight(GroundHeight ground) { ground_ = std::move(ground); }
+    static constexpr float kGroundBand = 1.0f;
     static constexpr float kCoarseDistance = 50.0f;
     // Frames between two crowd steps of an agent at this squared distance from the viewer.
     static int stride(float distanceSquared);
@@ -78,11 +86,14 @@ private:
     static constexpr int kMaxCrowd = 4096;
     std::uint64_t sourcesRevision() const;
     void writeBack(NavMeshAgent& agent, float dt);
+    // Where the agent's object goes for a crowd position: on the ground, raised by its offset.
+    Vec3 standing(const NavMeshAgent& agent, Vec3 meshPoint) const;
     // The mesh for `input`: the one kept from the last scene, the cached one or a new build.
     bool obtainMesh(const NavMeshBuildInput& input);
 
     int maxAgents_;
     std::optional<Vec3> viewer_;
+    GroundHeight ground_;
     NavSettings settings_;
     NavMeshBuildInput input_;
     std::vector<const NavGeometrySource*> sources_;

@@ -18,6 +18,7 @@
 #include "engine/runtime/boot_screen.h"
 #include "engine/runtime/content_folder.h"
 #include "engine/runtime/physics_nav_source.h"
+#include "engine/runtime/terrain.h"
 #include "engine/settings/memory_settings_store.h"
 #include "engine/settings/settings_commit_system.h"
 #include "engine/settings/settings_path.h"
@@ -33,12 +34,11 @@ namespace engine {
 
 namespace {
 
-// The default bindings with the player's remapped keys over them.
-InputMap storedInputMap(const SettingsStore& settings) {
-    InputMap map = InputMap::defaults();
+// The default bindings with the player's remapped keys and pad buttons over them.
+InputMap playerInputMap(const SettingsStore& settings) {
     std::vector<std::string> problems;
-    applyStoredKeys(
-        map, [&](std::string_view key) { return std::string(settings.getString(key)); }, problems);
+    InputMap map = storedInputMap(
+        [&](std::string_view key) { return std::string(settings.getString(key)); }, problems);
     for (const std::string& p : problems) {
         log("Controls: " + p);
     }
@@ -112,6 +112,14 @@ Runtime::Runtime(const RuntimeOptions& options)
     navigation_ = std::make_unique<NavigationSystem>();
     navigation_->install(world_);
     navigation_->setCacheFolder(userCacheFolder() / "navigation");
+    navigation_->setGroundHeight(
+        [this, terrain = Handle<Terrain>()](float x, float z) mutable -> std::optional<float> {
+            Terrain* t = terrain.get();
+            if (!t && (t = Terrain::main(world_))) {
+                terrain = t->handle<Terrain>();
+            }
+            return t ? std::optional<float>(t->heightAt(x, z)) : std::nullopt;
+        });
     // The scene's static colliders are what the navigation mesh is built from.
     navSource_ = std::make_unique<PhysicsNavSource>(physics_->physics());
     navigation_->addSource(navSource_.get());
@@ -155,7 +163,7 @@ Runtime::Runtime(const RuntimeOptions& options)
         settings_ = ownSettings_.get();
     }
     world_.services().provide<SettingsStore>(settings_);
-    input_->setMap(storedInputMap(*settings_));
+    input_->setMap(playerInputMap(*settings_));
     commit_ = std::make_unique<SettingsCommitSystem>(*settings_);
     world_.addSystem(commit_.get());
     controls_ = std::make_unique<VirtualControls>();

@@ -58,8 +58,18 @@ void ConnectionGuardC::update() {
     }
 }
 
+void ConnectionGuardC::PlayOffline() {
+    if (auto* store = world().services().get<engine::SettingsStore>()) {
+        store->setInt(keys::OfflineOk, 1);
+    } else {
+        offlinePauseOff = true;
+    }
+    update();
+}
+
 PROWL_COMPONENT(ConnectionGuardC) {
-    t.field("Internet_canvas", &ConnectionGuardC::Internet_canvas);
+    t.field("Internet_canvas", &ConnectionGuardC::Internet_canvas)
+        .op("PlayOffline", &ConnectionGuardC::PlayOffline);
 }
 
 } // namespace game

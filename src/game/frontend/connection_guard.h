@@ -21,6 +21,9 @@ public:
     void awake() override;
     void onEnable() override;
     void update() override;
+    // The notice's button: stores the offline pause as off (as the options' switch does), so
+    // the game runs on at once and stays unpaused offline until the player turns it back on.
+    void PlayOffline();
 
 private:
     bool enabledOnce_ = false;

@@ -99,7 +99,7 @@ void MenuFocus::onDisable() {
 
 void MenuFocus::update() {
     auto* input = world().services().get<engine::Input>();
-    if (!input || !listening()) {
+    if (!input || suspended || !listening()) {
         return;
     }
     engine::Vec2 direction{0.0f};

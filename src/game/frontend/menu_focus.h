@@ -24,6 +24,9 @@ public:
     std::vector<engine::UiCall> back;
     // Other objects whose buttons join this panel's (a button drawn on another layer).
     std::vector<engine::Handle<engine::GameObject>> alsoFrom;
+    // While set the panel still keeps the keys from the panels below but acts on none (one of
+    // its controls is waiting for a key of its own).
+    bool suspended = false;
 
     void update() override;
     void onDisable() override;

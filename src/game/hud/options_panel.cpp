@@ -9,6 +9,7 @@
 #include "engine/render/window.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/widgets.h"
+#include "game/hud/controls_panel.h"
 #include "game/state/keys.h"
 
 #include <algorithm>
@@ -108,6 +109,9 @@ void OptionsPanel::Open() {
 }
 
 void OptionsPanel::Close() {
+    if (auto* controls = getComponent<ControlsPanel>()) {
+        controls->Hide();
+    }
     if (auto* p = panel.get(); p && p->activeSelf()) {
         p->setActive(false);
         closedFrame_ = world().time().frameCount;
@@ -116,7 +120,9 @@ void OptionsPanel::Close() {
 
 bool OptionsPanel::holdsKeys() const {
     const auto* p = panel.get();
-    return (p && p->activeInHierarchy()) || closedFrame_ == world().time().frameCount;
+    const auto* controls = getComponent<ControlsPanel>();
+    return (p && p->activeInHierarchy()) || (controls && controls->shown()) ||
+           closedFrame_ == world().time().frameCount;
 }
 
 void OptionsPanel::ToggleInvert() {

@@ -16,7 +16,8 @@ namespace game {
 // The options: look speed and vertical look inversion, music and effects volumes, full screen,
 // the graphics quality and the offline pause, kept in the stored settings and applied at once.
 // Its object stays shown (it applies the stored volumes and window mode when the scene starts);
-// `panel` below it is what Open and Close show and hide.
+// `panel` below it is what Open and Close show and hide; a ControlsPanel beside it holds the
+// key and pad bindings on a page of its own.
 class OptionsPanel : public engine::Component {
 public:
     engine::Handle<engine::GameObject> panel;

@@ -137,7 +137,7 @@ bool held(const engine::World& world, std::string_view button) {
 
 bool AttackTriggerC::attackPressed() const {
     auto* input = world().services().get<engine::Input>();
-    return held(world(), "Fire1") || (input && input->getKeyDown("Left Ctrl"));
+    return held(world(), "Fire1") || (input && input->getButtonDown("Fire1"));
 }
 
 bool AttackTriggerC::skillPressed() const {

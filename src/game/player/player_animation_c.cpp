@@ -27,9 +27,9 @@ void setSpeed(engine::Animation& clips, const std::string& name, float speed) {
 
 } // namespace
 
-void crossFadeOn(engine::GameObject& model, const std::string& clip) {
+void crossFadeOn(engine::GameObject& model, const std::string& clip, float fadeLength) {
     if (auto* clips = clipsOf(model)) {
-        clips->crossFade(clip);
+        clips->crossFade(clip, fadeLength);
     } else {
         engine::log(model.name() + ": no Animation to play \"" + clip + "\" on");
     }

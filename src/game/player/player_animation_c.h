@@ -33,6 +33,6 @@ private:
 };
 
 // Cross-fades a clip on a model's legacy clips; a model without them is logged once.
-void crossFadeOn(engine::GameObject& model, const std::string& clip);
+void crossFadeOn(engine::GameObject& model, const std::string& clip, float fadeLength = 0.3f);
 
 } // namespace game

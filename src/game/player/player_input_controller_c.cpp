@@ -17,6 +17,7 @@
 #include "game/player/ai_friend_c.h"
 #include "game/player/attack_trigger_c.h"
 #include "game/player/character_motor_c.h"
+#include "game/player/joystick_event.h"
 #include "game/player/player_animation_c.h"
 #include "game/player/player_buttons.h"
 #include "game/state/implementation.h"
@@ -153,20 +154,28 @@ float PlayerInputControllerC::forwardInput() const {
 void PlayerInputControllerC::startJump() {
     if (auto* model = mainModel.get()) {
         if (auto* clips = getComponent<PlayerAnimationC>()) {
-            crossFadeOn(*model, clips->jump);
+            // A quick blend, or the wind-up crouch at the clip's start would be blended away.
+            crossFadeOn(*model, clips->jump, kJumpBlend);
         }
     }
     startCoroutine(jumping());
 }
 
+float PlayerInputControllerC::jumpWindUp() const {
+    // On the run the stride carries the cat off; a full crouch would feel like lag.
+    return JoystickEvent::Run || sprint ? kRunningJumpWindUp : kJumpWindUp;
+}
+
 engine::Task PlayerInputControllerC::jumping() {
+    // Held from the press, so the crouch cannot be interrupted by a second jump or the stick.
+    alwJump = true;
+    co_await engine::waitForSeconds(jumpWindUp());
     const float lift = std::min(1.0f, world().time().deltaTime) * 3.0f;
     transform().setPosition(transform().position() + engine::kUp * lift);
     CharacterMotorC* m = motor.get();
     if (m) {
         m->inputJump = true;
     }
-    alwJump = true;
     if (JumpSound) {
         if (auto* source = getComponent<engine::AudioSource>()) {
             source->playOneShot(JumpSound, 1.0f);

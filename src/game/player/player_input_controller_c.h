@@ -67,6 +67,10 @@ public:
     bool dodging = false;
     engine::Handle<engine::GameObject> chosenFood;
     bool alwJump = false;
+    // The crouch before the body leaves the ground; shorter when the jump is pressed on the run.
+    static constexpr float kJumpWindUp = 0.12f;
+    static constexpr float kRunningJumpWindUp = 0.05f;
+    static constexpr float kJumpBlend = 0.05f;
     std::string staminaGauge, staminaBorder;
     engine::Handle<engine::Image> HomePopUp;
     engine::Handle<LevelEvents> questM;
@@ -133,6 +137,7 @@ private:
     void findLevelObjects();
     bool jumpRequested() const;
     void startJump();
+    float jumpWindUp() const;
     void startSprintIfAsked();
     void endSprintIfDone();
     void recoverWhileResting(float dt);

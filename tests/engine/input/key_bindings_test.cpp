@@ -29,15 +29,15 @@ const AxisBinding& axis(const InputMap& m, const std::string& name) {
 TEST(StoredKeys, RemappedKeysReplaceTheDefaultsAndBadListsKeepThem) {
     using Keys = std::vector<std::string>;
     const std::map<std::string, std::string, std::less<>> store{
-        {"Keys.Jump", "J, Space"},
-        {"Keys.Vertical+", "I"},
-        {"Keys.Fire1", "Left Ctrl,Nope"},
-        {"Keys.Sprint", "  "},
+        {"Keys.Jump", "J, Space"},          {"Keys.Vertical+", "I"},
+        {"Keys.Fire1", "Left Ctrl,Nope"},   {"Keys.Sprint", "  "},
+        {"Pad.Run", "north, LeftShoulder"}, {"Pad.Horizontal-", "West"},
+        {"Pad.Dodge", "Triangle"},
     };
     InputMap map = InputMap::defaults();
     const InputMap defaults = InputMap::defaults();
     std::vector<std::string> problems;
-    applyStoredKeys(
+    applyStoredBindings(
         map,
         [&](std::string_view key) {
             const auto it = store.find(key);
@@ -50,8 +50,33 @@ TEST(StoredKeys, RemappedKeysReplaceTheDefaultsAndBadListsKeepThem) {
     EXPECT_EQ(button(map, "Fire1").keys, button(defaults, "Fire1").keys) << "a bad name";
     EXPECT_EQ(button(map, "Sprint").keys, button(defaults, "Sprint").keys) << "blank";
     EXPECT_EQ(button(map, "Jump").buttons, button(defaults, "Jump").buttons) << "pads stay";
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems.front(), "Keys.Fire1: no key named 'Nope'; the default stays");
+    using Pad = std::vector<GamepadButton>;
+    EXPECT_EQ(button(map, "Run").buttons, (Pad{GamepadButton::North, GamepadButton::LeftShoulder}));
+    EXPECT_EQ(button(map, "Run").keys, button(defaults, "Run").keys) << "keys stay";
+    EXPECT_EQ(axis(map, "Horizontal").negativeButtons, (Pad{GamepadButton::West}));
+    EXPECT_EQ(axis(map, "Horizontal").positiveButtons,
+              axis(defaults, "Horizontal").positiveButtons);
+    EXPECT_EQ(button(map, "Dodge").buttons, button(defaults, "Dodge").buttons) << "a bad name";
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "Keys.Fire1: no key named 'Nope'; the default stays",
+                            "Pad.Dodge: no pad button named 'Triangle'; the default stays"}));
+}
+
+TEST(StoredKeys, ListsAreStoredAsTheNamesTheyAreReadBackFrom) {
+    const std::vector<GamepadButton> pad{GamepadButton::DpadLeft, GamepadButton::RightTrigger};
+    const std::map<std::string, std::string, std::less<>> store{
+        {"Pad.Jump", joinNames(pad)},
+        {"Keys.Jump", joinNames(std::vector<std::string>{"J", "Left Shift"})}};
+    std::vector<std::string> problems;
+    const InputMap map = storedInputMap(
+        [&](std::string_view key) {
+            const auto it = store.find(key);
+            return it == store.end() ? std::string() : it->second;
+        },
+        problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(button(map, "Jump").buttons, pad);
+    EXPECT_EQ(button(map, "Jump").keys, (std::vector<std::string>{"J", "Left Shift"}));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/hud/gui_functions.h"
+#include "game/player/cfpp_rotate.h"
+#include "game/player/player_input_controller_c.h"
 #include "game/quest/level_fixture.h"
 
 #include <functional>
@@ -117,6 +119,157 @@ TEST_F(OptionsOverPause, ClosingReturnsToThePausedMenuByTapOrEscape) {
     escape();
     EXPECT_FALSE(level.visible("panels/pauseWindow"));
     EXPECT_EQ(timeScale(), 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+using quest_test::Level;
+
+// The controls page behind the options: choosing a row waits for the next key or pad button,
+// the new binding drives the cat at once.
+struct ControlsOverPause : OptionsOverPause {
+    const std::string page = "panels/Options/Controls/";
+    game::PlayerInputControllerC& cat() {
+        return *level.world().findObjectOfType<game::PlayerInputControllerC>();
+    }
+    void openControls() {
+        paused();
+        tap("panels/Options/Panel/ControlsButton");
+        ASSERT_TRUE(level.visible(page + "Rows/Jump/Keys"));
+        ASSERT_FALSE(level.visible("panels/Options/Panel"));
+    }
+    void padButton(engine::GamepadButton b) {
+        level.runtime->setInputFeed([b](engine::Input& in) { in.setGamepadButton(b, true); });
+        level.frame();
+        level.runtime->setInputFeed([b](engine::Input& in) { in.setGamepadButton(b, false); });
+        level.frame();
+        level.runtime->setInputFeed(nullptr);
+    }
+    // Back to the game: the controls page, the options and the pause menu closed by Esc.
+    void play() {
+        escape();
+        escape();
+        escape();
+        ASSERT_FALSE(level.visible("panels/pauseWindow"));
+        ASSERT_EQ(timeScale(), 1.0f);
+        level.seconds(1.0);
+    }
+    bool jumpsOn(const std::function<void()>& press) {
+        const bool before = cat().alwJump;
+        press();
+        level.frame();
+        const bool jumped = !before && cat().alwJump;
+        level.seconds(1.0);
+        return jumped;
+    }
+};
+
+TEST_F(ControlsOverPause, ATappedRowTakesTheNextKeyAndPadButtonAndTheCatAnswersThem) {
+    openControls();
+    EXPECT_EQ(level.text(page + "Rows/Jump/Keys"), "Space");
+    EXPECT_EQ(level.text(page + "Rows/Jump/Pad"), "A");
+    tap(page + "Rows/Jump/Keys");
+    EXPECT_EQ(level.text(page + "Rows/Jump/Keys"), "...");
+    level.frameWithKey("J");
+    level.frame();
+    EXPECT_EQ(level.store.getString("Keys.Jump"), "J");
+    EXPECT_EQ(level.text(page + "Rows/Jump/Keys"), "J");
+    EXPECT_TRUE(level.visible(page + "Rows/Jump/Keys")) << "the key closed nothing";
+
+    // A pad button another action has: the two swap, and the page says so.
+    tap(page + "Rows/Jump/Pad");
+    padButton(engine::GamepadButton::RightShoulder);
+    EXPECT_EQ(level.store.getString("Pad.Jump"), "RightShoulder");
+    EXPECT_EQ(level.store.getString("Pad.Run"), "South");
+    EXPECT_EQ(level.text(page + "Rows/Run/Pad"), "A");
+    EXPECT_EQ(level.text(page + "Status"), "RB was on Run / walk; Run / walk now has A.");
+
+    play();
+    EXPECT_TRUE(jumpsOn([&] { level.frameWithKey("J"); })) << "the new key";
+    EXPECT_FALSE(jumpsOn([&] { level.frameWithKey("Space"); })) << "the old key is free";
+    EXPECT_TRUE(jumpsOn([&] { padButton(engine::GamepadButton::RightShoulder); })) << "new pad";
+}
+
+TEST_F(ControlsOverPause, KeysWorkThePageEscCancelsAWaitThenGoesBackAndDefaultsRestore) {
+    openControls();
+    escape();
+    ASSERT_TRUE(level.visible("panels/Options/Panel")) << "Esc went back to the options";
+    tap("panels/Options/Panel/ControlsButton");
+    level.frameWithKey("Down"); // shows the focus on the first row's keys
+    level.frameWithKey("Return");
+    EXPECT_EQ(level.text(page + "Rows/MoveForward/Keys"), "...");
+    escape();
+    EXPECT_TRUE(level.visible(page + "Rows/MoveForward/Keys")) << "Esc cancelled the wait only";
+    EXPECT_EQ(level.text(page + "Rows/MoveForward/Keys"), "W / Up");
+    EXPECT_FALSE(level.store.has("Keys.Vertical+"));
+    level.frameWithKey("Return");
+    level.frameWithKey("Down"); // taken as the key, not as a move of the focus
+    level.frame();
+    EXPECT_EQ(level.store.getString("Keys.Vertical+"), "Down,Up");
+    EXPECT_EQ(level.store.getString("Keys.Vertical-"), "S,W") << "W took the place of Down";
+
+    // The pad's Back cancels a wait for a pad button.
+    tap(page + "Rows/Jump/Pad");
+    padButton(engine::GamepadButton::Back);
+    EXPECT_FALSE(level.store.has("Pad.Jump"));
+    EXPECT_EQ(level.text(page + "Rows/Jump/Pad"), "A");
+    EXPECT_EQ(level.text(page + "Status"), "Unchanged.");
+
+    tap(page + "Defaults");
+    EXPECT_FALSE(level.store.has("Keys.Vertical+"));
+    EXPECT_EQ(level.text(page + "Rows/MoveBack/Keys"), "S / Down");
+    auto* input = level.world().services().get<engine::Input>();
+    level.runtime->setInputFeed([](engine::Input& in) { in.pressKey("W"); });
+    level.frame();
+    EXPECT_GT(input->getAxisRaw("Vertical"), 0.0f) << "the defaults are in play again";
+    level.runtime->setInputFeed(nullptr);
+    input->releaseKey("W");
+    escape();
+    EXPECT_TRUE(level.visible("panels/Options/Panel"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlsOverPause, TheInteractKeyOrPadButtonPressesTheEatButtonOnlyWhileItIsShown) {
+    level.seconds(4.0);
+    level.world().findObjectOfType<game::GUIFunctions>(true)->hideInfoBox();
+    const std::function<void()> presses[] = {[&] { level.frameWithKey("X"); },
+                                             [&] { padButton(engine::GamepadButton::East); }};
+    for (const auto& press : presses) {
+        level.at("canvas/EatButton").setActive(false);
+        press();
+        EXPECT_FALSE(cat().eat) << "no eat button on screen";
+        level.at("canvas/EatButton").setActive(true);
+        press();
+        EXPECT_TRUE(cat().eat);
+        cat().eat = false;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlsOverPause, ALookKeyChosenOnThePageTurnsTheCamera) {
+    openControls();
+    EXPECT_EQ(level.text(page + "Rows/LookRight/Keys"), "-") << "no look keys by default";
+    tap(page + "Rows/LookRight/Keys");
+    level.frameWithKey("L");
+    level.frame();
+    EXPECT_EQ(level.store.getString("Keys.Look+"), "L");
+    play();
+    auto* rig = level.world().findObjectOfType<game::CFPPRotate>();
+    ASSERT_TRUE(rig);
+    const float before = rig->heading();
+    level.runtime->setInputFeed([](engine::Input& in) { in.pressKey("L"); });
+    level.seconds(0.5);
+    level.runtime->setInputFeed(nullptr);
+    level.runtime->input().releaseKey("L");
+    EXPECT_GT(std::abs(rig->heading() - before), 5.0f) << "held L turned the view";
 }
 
 } // namespace

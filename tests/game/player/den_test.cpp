@@ -249,14 +249,15 @@ TEST_F(Den, ASecondPieceInReachIsOfferedAfterTheFirst) {
     EXPECT_FALSE(eatShown());
 }
 
-TEST_F(Den, AJumpIsRefusedWithinItsSevenTenths) {
-    // Space at these times (s); a jump starts on the first press and the first after 0.7 s.
+TEST_F(Den, AJumpIsRefusedWithinItsWindUpAndSevenTenths) {
+    // Space at these times (s); a jump starts on the first press and the first once the
+    // standing wind-up (0.12 s) and the 0.7 s from the take-off are over.
     struct Press {
         float at;
         bool starts;
     };
-    const Press presses[] = {{0.0f, true}, {0.3f, false}, {0.65f, false},
-                             {0.8f, true}, {1.2f, false}, {1.6f, true}};
+    const Press presses[] = {{0.0f, true},  {0.3f, false},  {0.75f, false}, {0.9f, true},
+                             {1.3f, false}, {1.65f, false}, {1.8f, true}};
     float now = 0.0f;
     int jumps = 0;
     int expected = 0;

@@ -2,6 +2,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/virtual_button.h"
 #include "game/player/cfpp_rotate.h"
+#include "game/player/joystick_event.h"
 #include "game/player/stick_steering.h"
 #include "game/player/stride_match.h"
 #include "player_fixture.h"
@@ -91,6 +92,43 @@ TEST_F(Controller, AJumpLeavesTheGroundAndComesBack) {
     EXPECT_NEAR(cat.transform().position().y, floor, 0.05f);
     EXPECT_FALSE(control.alwJump);
     EXPECT_FALSE(motor.inputJump);
+}
+
+TEST_F(Controller, TheBodyCrouchesOnTheGroundBeforeItLeavesShorterOnTheRun) {
+    struct Case {
+        bool running;
+        float windUp;
+    };
+    for (const Case c : {Case{true, PlayerInputControllerC::kRunningJumpWindUp},
+                         Case{false, PlayerInputControllerC::kJumpWindUp}}) {
+        SCOPED_TRACE(c.running ? "running" : "standing");
+        game::JoystickEvent::Run = c.running;
+        ASSERT_TRUE(motor.grounded);
+        const float floor = cat.transform().position().y;
+        const double pressed = world.time().time;
+        input.pressKey("Space");
+        frame();
+        input.releaseKey("Space");
+        ASSERT_TRUE(control.alwJump) << "the press is taken at once";
+        double leftAt = -1.0;
+        for (int i = 0; i < 60 && leftAt < 0.0; ++i) {
+            if (cat.transform().position().y > floor + 0.02f) {
+                leftAt = world.time().time - pressed;
+            } else {
+                EXPECT_FALSE(motor.inputJump) << "still crouching";
+            }
+            frame();
+        }
+        const double step = world.time().deltaTime;
+        EXPECT_GE(leftAt, c.windUp - step);
+        EXPECT_LE(leftAt, c.windUp + 2.0 * step);
+        // Down again and standing before the next case.
+        for (int i = 0; i < 400 && (control.alwJump || !motor.grounded); ++i) {
+            frame();
+        }
+        frames(10);
+    }
+    game::JoystickEvent::Run = false;
 }
 
 TEST_F(Controller, SprintNeedsStaminaAndDefaultDrainEmptiesItInOneStep) {
