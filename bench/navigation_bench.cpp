@@ -73,7 +73,14 @@ void BM_BuildForest600(benchmark::State& state) {
         state.counters["polys"] = mesh.polygonCount();
     }
 }
-BENCHMARK(BM_BuildForest600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Builds run on worker threads: wall time, and the CPU time of every thread.
+BENCHMARK(BM_BuildForest600)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_BuildTerrain600(benchmark::State& state) {
     NavSettings s;
@@ -86,7 +93,14 @@ void BM_BuildTerrain600(benchmark::State& state) {
         state.counters["polys"] = mesh.polygonCount();
     }
 }
-BENCHMARK(BM_BuildTerrain600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Builds run on worker threads: wall time, and the CPU time of every thread.
+BENCHMARK(BM_BuildTerrain600)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // What a scene load pays instead of a build once the forest's mesh is cached: the key over its
 // geometry, then reading and checking the file and restoring its tiles.
