@@ -14,7 +14,9 @@
 #include "engine/settings/memory_settings_store.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -150,14 +152,23 @@ void BM_QuestChange(benchmark::State& state) {
         runtime->frame(1.0f / 60.0f);
     Stages stages;
     double frames = 0.0;
+    int bars = 0;
     for (auto _ : state) {
         const double cpu = cpuSeconds();
         // The loading screen's own script loads the level in the background.
         const std::uint64_t before = runtime->scenes().replacements();
         runtime->scenes().loadNow("Loading");
+        std::string bar; // what the loading screen's bar shows, frame by frame
         for (int i = 0; i < 100000 && runtime->scenes().replacements() < before + 2; ++i) {
             runtime->frame(1.0f / 60.0f);
             frames += 1.0;
+            if (auto load = runtime->scenes().latestLoad(); load && !load->isDone) {
+                bar += " " + std::to_string(static_cast<int>(
+                                 100.0f * std::min(1.0f, load->progress / 0.9f)));
+            }
+        }
+        if (window && bars++ == 0) {
+            std::fprintf(stderr, "loading bar, %%, a frame each:%s\n", bar.c_str());
         }
         if (runtime->scenes().activeScene() != "MainScene") {
             state.SkipWithError("the level did not come back");
