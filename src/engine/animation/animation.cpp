@@ -23,10 +23,10 @@ void Animation::prepareLoad(LoadWork& work) {
             sets.push_back(entry.substr(0, colon));
         }
     }
-    // Each set is read once and kept by the library; the first load reads it here.
+    // Each set is read once and kept by the library; the first load reads it on a worker.
     for (const std::string& set : sets) {
-        if (!set.empty() && work.firstAsk("clips:" + set)) {
-            work.onMain("clips", [clips, set] { clips->get(set); });
+        if (!set.empty()) {
+            clips->warm(work, set);
         }
     }
 }

@@ -71,8 +71,9 @@ bool SceneManager::load(const std::string& scene, bool additive,
     report(0.3f);
     {
         // The same preparation a background load spreads over frames, done here and now.
-        LoadWork work(true);
+        LoadWork work;
         askPreparation(staged, work, additive);
+        work.runAll();
         for (const auto& [kind, seconds] : work.secondsByKind()) {
             lastSeconds_[kind] += seconds;
         }

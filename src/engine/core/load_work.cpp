@@ -83,11 +83,11 @@ std::size_t LoadWork::runReady(const std::function<bool(std::size_t)>& more) {
 }
 
 void LoadWork::runAll() {
+    // Main-thread steps go on while the workers work; wait only when nothing else is left.
     while (!finished()) {
-        if (!jobs_.empty()) {
+        if (runReady([](std::size_t) { return true; }) == 0 && !jobs_.empty()) {
             jobs_.front().done.wait();
         }
-        runReady([](std::size_t) { return true; });
     }
 }
 

@@ -44,7 +44,7 @@ public:
     // Runs main-thread steps, and the `then` of finished jobs, until `more` says stop or nothing
     // is ready; returns how many it ran. Never waits for a worker.
     std::size_t runReady(const std::function<bool(std::size_t ranSoFar)>& more);
-    // Waits for every job and runs every step (a load with no frames to spare, shutdown).
+    // Runs every step and waits for every job (a load with no frames to spare).
     void runAll();
 
     // Seconds spent on each kind, main thread and workers together.

@@ -71,11 +71,11 @@ std::size_t largestEntry(Level& level) {
 // The level loaded in the background, frame by frame as the loading screen does it.
 std::shared_ptr<SceneLoad> loadInSlices(Level& level, std::vector<float>& progress) {
     auto op = level.runtime->scenes().loadSceneAsync("MainScene");
-    for (int frame = 0; frame < 5000 && !op->isDone; ++frame) {
+    for (int frame = 0; frame < 100000 && !op->isDone; ++frame) {
         level.runtime->frame(1.0f / 60.0f);
         progress.push_back(op->progress);
-        if (op->progress < 0.3f) {
-            // The file is being read on a worker: give it time rather than spin.
+        if (!op->itemsPerFrame.empty() && op->itemsPerFrame.back() == 0) {
+            // Waiting for a worker (the file, the terrain): give it time rather than spin.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
