@@ -13,8 +13,8 @@
 #include "engine/runtime/runtime.h"
 #include "engine/settings/memory_settings_store.h"
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -134,6 +135,22 @@ BENCHMARK(BM_LevelStart)
 
 // A quest change: from the level to the next quest's first frame through the loading screen,
 // the level loading in the background as the screen draws. Arg 1: in an offscreen window.
+// The level through the loading screen, whose own script loads it in the background: the
+// frames it took, and what the bar showed on each, in percent. False when it did not come.
+bool throughLoadingScreen(Runtime& runtime, double& frames, std::string& bar) {
+    const std::uint64_t before = runtime.scenes().replacements();
+    runtime.scenes().loadNow("Loading");
+    for (int i = 0; i < 100000 && runtime.scenes().replacements() < before + 2; ++i) {
+        runtime.frame(1.0f / 60.0f);
+        frames += 1.0;
+        if (auto load = runtime.scenes().latestLoad(); load && !load->isDone) {
+            bar += " " +
+                   std::to_string(static_cast<int>(100.0f * std::min(1.0f, load->progress / 0.9f)));
+        }
+    }
+    return runtime.scenes().activeScene() == "MainScene";
+}
+
 void BM_QuestChange(benchmark::State& state) {
     const bool window = state.range(0) == 1;
     if (window) {
@@ -147,35 +164,32 @@ void BM_QuestChange(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    runtime->scenes().loadNow("MainScene");
+    // The first time in, as from the menu: nothing cached yet.
+    double frames = 0.0;
+    std::string bar;
+    if (!throughLoadingScreen(*runtime, frames, bar)) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    if (window) {
+        std::fprintf(stderr, "loading bar, first time in, %% a frame:%s\n", bar.c_str());
+    }
     for (int i = 0; i < 3; ++i)
         runtime->frame(1.0f / 60.0f);
     Stages stages;
-    double frames = 0.0;
-    int bars = 0;
+    frames = 0.0;
+    bool first = true;
     for (auto _ : state) {
         const double cpu = cpuSeconds();
-        // The loading screen's own script loads the level in the background.
-        const std::uint64_t before = runtime->scenes().replacements();
-        runtime->scenes().loadNow("Loading");
-        std::string bar; // what the loading screen's bar shows, frame by frame
-        for (int i = 0; i < 100000 && runtime->scenes().replacements() < before + 2; ++i) {
-            runtime->frame(1.0f / 60.0f);
-            frames += 1.0;
-            if (auto load = runtime->scenes().latestLoad(); load && !load->isDone) {
-                bar += " " + std::to_string(static_cast<int>(
-                                 100.0f * std::min(1.0f, load->progress / 0.9f)));
-            }
-        }
-        if (window && bars++ == 0) {
-            std::fprintf(stderr, "loading bar, %%, a frame each:%s\n", bar.c_str());
-        }
-        if (runtime->scenes().activeScene() != "MainScene") {
+        bar.clear();
+        if (!throughLoadingScreen(*runtime, frames, bar)) {
             state.SkipWithError("the level did not come back");
             break;
         }
-        auto op = runtime->scenes().latestLoad();
-        stages.add(op->seconds);
+        if (window && std::exchange(first, false)) {
+            std::fprintf(stderr, "loading bar, quest change, %% a frame:%s\n", bar.c_str());
+        }
+        stages.add(runtime->scenes().latestLoad()->seconds);
         firstFrame(*runtime, stages);
         stages.cpu += cpuSeconds() - cpu;
         benchmark::DoNotOptimize(runtime->world().objectCount());

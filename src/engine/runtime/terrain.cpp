@@ -320,7 +320,11 @@ void Terrain::awake() {
 }
 
 void Terrain::onDestroy() {
-    // The meshes stay while the cache keeps them for a reload; the last holder frees them.
+    // The meshes stay while the cache keeps them for a reload; the last holder frees them,
+    // unless the render system went first (a world outliving its systems at shutdown).
+    if (build_ && world().services().get<RenderSystem>() == nullptr) {
+        build_->library = nullptr;
+    }
     chunkMeshes_.clear();
     build_.reset();
 }
