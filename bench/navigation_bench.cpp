@@ -73,7 +73,7 @@ void BM_BuildForest600(benchmark::State& state) {
         state.counters["polys"] = mesh.polygonCount();
     }
 }
-// Builds run on worker threads: wall time, and the CPU time of every thread.
+// Arg: build threads (0 every hardware thread): wall time, and the CPU time of every thread.
 BENCHMARK(BM_BuildForest600)
     ->Arg(0)
     ->Arg(1)
@@ -93,7 +93,6 @@ void BM_BuildTerrain600(benchmark::State& state) {
         state.counters["polys"] = mesh.polygonCount();
     }
 }
-// Builds run on worker threads: wall time, and the CPU time of every thread.
 BENCHMARK(BM_BuildTerrain600)
     ->Arg(0)
     ->Arg(1)
