@@ -1,6 +1,7 @@
 #include "engine/animation/animation.h"
 
 #include "engine/animation/clip_set.h"
+#include "engine/core/load_work.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -9,6 +10,25 @@ namespace engine {
 
 ClipLibrary* Animation::library() const {
     return world().services().get<ClipLibrary>();
+}
+
+void Animation::prepareLoad(LoadWork& work) {
+    ClipLibrary* clips = library();
+    if (clips == nullptr) {
+        return;
+    }
+    std::vector<std::string> sets{clipSet_};
+    for (const std::string& entry : clipNames_) {
+        if (const auto colon = entry.find(':'); colon != std::string::npos) {
+            sets.push_back(entry.substr(0, colon));
+        }
+    }
+    // Each set is read once and kept by the library; the first load reads it on a worker.
+    for (const std::string& set : sets) {
+        if (!set.empty()) {
+            clips->warm(work, set);
+        }
+    }
 }
 
 void Animation::ensureLoaded() {

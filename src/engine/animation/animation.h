@@ -69,6 +69,7 @@ public:
 
     void awake() override;
     void onEnable() override;
+    void prepareLoad(LoadWork& work) override;
 
     // Operations for scene wiring: one argument each.
     void playClip(std::string name) { play(name); }

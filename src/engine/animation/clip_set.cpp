@@ -1,6 +1,7 @@
 #include "engine/animation/clip_set.h"
 
 #include "engine/core/decode_json.h"
+#include "engine/core/load_work.h"
 #include "engine/core/log.h"
 
 #include <filesystem>
@@ -245,6 +246,27 @@ std::shared_ptr<const ClipSet> ClipLibrary::get(std::string_view name) {
     }
     sets_.emplace(std::string(name), set);
     return set;
+}
+
+void ClipLibrary::warm(LoadWork& work, const std::string& name) {
+    // Names get() refuses are left to it, to say so where they are used.
+    if (sets_.count(name) != 0 || name.empty() || name.find_first_of("/\\") != std::string::npos ||
+        name == ".." || !work.firstAsk("clips:" + name)) {
+        return;
+    }
+    auto result = std::make_shared<ClipSetLoadResult>();
+    const std::string path = folder_ + "/" + name + ".json";
+    work.onWorker(
+        "clips", [result, path] { *result = loadClipSetFile(path); },
+        [this, result, name](LoadWork&) {
+            if (sets_.count(name) != 0) {
+                return;
+            }
+            if (!*result) {
+                log("Clip set '" + name + "' not loaded: " + result->error);
+            }
+            sets_.emplace(name, *result ? result->set : nullptr);
+        });
 }
 
 void ClipLibrary::add(std::shared_ptr<const ClipSet> set) {

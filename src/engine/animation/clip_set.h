@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class LoadWork;
+
 // The clips of one kind of model (content/models/clips/<name>.json):
 //   {"models": ["snow_leopard"],
 //    "clips": {"Walk": {"length": 1.0, "wrapMode": "Loop", "space": "rest",
@@ -49,6 +51,8 @@ public:
     std::shared_ptr<const ClipSet> get(std::string_view name);
     // A set built in code, or a replacement; found by its name from then on.
     void add(std::shared_ptr<const ClipSet> set);
+    // Has the set read and parsed on a loader's worker, kept as get() would keep it.
+    void warm(LoadWork& work, const std::string& name);
     const std::string& folder() const { return folder_; }
 
 private:

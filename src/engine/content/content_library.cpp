@@ -124,19 +124,29 @@ ContentLibrary::readSceneDocument(const std::string& name, std::atomic<float>* r
 
 StagedScene ContentLibrary::stageScene(World& world, const std::string& name,
                                        std::shared_ptr<const nlohmann::json> document) {
-    StagedScene staged;
+    std::unique_ptr<SceneStaging> staging = beginStaging(name, std::move(document));
+    while (!staging->done()) {
+        stageNext(world, *staging);
+    }
+    return std::move(staging->staged_);
+}
+
+std::unique_ptr<SceneStaging>
+ContentLibrary::beginStaging(const std::string& name,
+                             std::shared_ptr<const nlohmann::json> document) {
+    auto staging = std::make_unique<SceneStaging>();
+    StagedScene& staged = staging->staged_;
     staged.name = name;
     staged.file = scenePath(name).string();
     staged.document = std::move(document);
     const nlohmann::json& doc = *staged.document;
 
-    LoadContext ctx;
+    LoadContext& ctx = staging->ctx_;
     ctx.file = staged.file;
     ctx.problems = checking_;
     ctx.findTemplate = [this](std::string_view t) { return lookupTemplate(std::string(t)); };
     // Roots by name, made on the first reference: a scan per reference would be quadratic.
-    std::unordered_multimap<std::string, GameObject*> roots;
-    ctx.findObject = [&staged, &roots](std::string_view p) -> GameObject* {
+    ctx.findObject = [&staged, &roots = staging->roots_](std::string_view p) -> GameObject* {
         if (roots.empty()) {
             for (const auto& o : staged.objects) {
                 if (!o->transform().parent()) {
@@ -178,27 +188,44 @@ StagedScene ContentLibrary::stageScene(World& world, const std::string& name,
             section->check(it.value(), ctx);
         }
     }
-    // Layer names of this scene resolve its objects' "layer" entries.
+    const auto objects = doc.find("objects");
+    if (objects == doc.end() || !objects->is_array()) {
+        ctx.fail("a scene file holds an object with an \"objects\" list");
+    }
+    staging->total_ = objects->size();
+    return staging;
+}
+
+void ContentLibrary::stageNext(World& world, SceneStaging& staging) {
+    if (staging.finished_) {
+        return;
+    }
+    StagedScene& staged = staging.staged_;
+    const nlohmann::json& doc = *staged.document;
+    LoadContext& ctx = staging.ctx_;
+    // Layer names of this scene resolve its objects' "layer" entries; between the steps the
+    // current scene keeps its own.
     const std::vector<std::string> previousLayers = world.layers().names();
     if (doc.contains("layers")) {
         world.layers().set(doc["layers"].get<std::vector<std::string>>());
     }
     try {
-        const auto objects = doc.find("objects");
-        if (objects == doc.end() || !objects->is_array()) {
-            ctx.fail("a scene file holds an object with an \"objects\" list");
-        }
-        for (const auto& entry : *objects) {
+        const nlohmann::json& objects = doc["objects"];
+        if (staging.next_ < staging.total_) {
             ctx.objectPath.clear();
-            buildEntry(world, entry, staged.document, nullptr, staged.objects, ctx, 0);
+            buildEntry(world, objects[staging.next_], staged.document, nullptr, staged.objects, ctx,
+                       0);
+            ++staging.next_;
         }
-        ctx.runDeferred();
+        if (staging.next_ == staging.total_) {
+            ctx.runDeferred();
+            staging.finished_ = true;
+        }
     } catch (...) {
         world.layers().set(previousLayers);
         throw;
     }
     world.layers().set(previousLayers);
-    return staged;
 }
 
 void ContentLibrary::commit(World& world, StagedScene& staged) {

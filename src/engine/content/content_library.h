@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,25 @@ struct StagedScene {
     std::string file;
     std::shared_ptr<const nlohmann::json> document;
     std::vector<std::unique_ptr<GameObject>> objects; // parents before children
+};
+
+// A scene being staged one entry of its "objects" list at a time, so a loader can spread the
+// building over frames (ContentLibrary::beginStaging, stageNext).
+class SceneStaging {
+public:
+    bool done() const { return finished_; }
+    std::size_t entriesDone() const { return next_; }
+    std::size_t entriesTotal() const { return total_; }
+    StagedScene& staged() { return staged_; }
+
+private:
+    friend class ContentLibrary;
+    StagedScene staged_;
+    LoadContext ctx_;
+    std::unordered_multimap<std::string, GameObject*> roots_;
+    std::size_t next_ = 0;
+    std::size_t total_ = 0;
+    bool finished_ = false;
 };
 
 // Reads scenes (content/scenes/<name>.json) and templates (content/templates/<name>.json).
@@ -48,6 +68,11 @@ public:
     readSceneDocument(const std::string& name, std::atomic<float>* readShare = nullptr) const;
     StagedScene stageScene(World& world, const std::string& name,
                            std::shared_ptr<const nlohmann::json> document);
+    // The same in steps: checks the scene's settings, then each stageNext builds one entry of
+    // its objects list (the last one also resolves the references). Both throw ContentError.
+    std::unique_ptr<SceneStaging> beginStaging(const std::string& name,
+                                               std::shared_ptr<const nlohmann::json> document);
+    void stageNext(World& world, SceneStaging& staging);
     // Applies the scene's settings blocks, then adds its objects to the world.
     void commit(World& world, StagedScene& staged);
 

@@ -1,5 +1,6 @@
 #include "engine/content/scene_manager.h"
 
+#include "engine/core/content_cache.h"
 #include "engine/core/log.h"
 
 #include <algorithm>
@@ -26,6 +27,27 @@ bool SceneManager::loadNow(const std::string& scene, const std::function<void(fl
     return load(scene, false, progress);
 }
 
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+} // namespace
+
+void SceneManager::askPreparation(StagedScene& staged, LoadWork& work, bool additive) {
+    if (!additive) {
+        if (auto* cache = world_.services().get<ContentCache>()) {
+            cache->sceneLoading();
+        }
+    }
+    for (const auto& object : staged.objects) {
+        for (const auto& component : object->components()) {
+            component->prepareLoad(work);
+        }
+    }
+}
+
 bool SceneManager::load(const std::string& scene, bool additive,
                         const std::function<void(float)>& progress) {
     const auto report = [&progress](float done) {
@@ -33,14 +55,31 @@ bool SceneManager::load(const std::string& scene, bool additive,
             progress(done);
         }
     };
+    lastSeconds_.clear();
+    auto start = Clock::now();
     StagedScene staged;
     try {
-        staged = content_.stageScene(world_, scene);
+        auto document = content_.readSceneDocument(scene);
+        lastSeconds_["read"] = secondsSince(start);
+        start = Clock::now();
+        staged = content_.stageScene(world_, scene, std::move(document));
     } catch (const ContentError& e) {
         log(std::string("Scene '") + scene + "' not loaded: " + e.what());
         return false;
     }
+    lastSeconds_["objects"] = secondsSince(start);
     report(0.3f);
+    {
+        // The same preparation a background load spreads over frames, done here and now.
+        LoadWork work;
+        askPreparation(staged, work, additive);
+        work.runAll();
+        for (const auto& [kind, seconds] : work.secondsByKind()) {
+            lastSeconds_[kind] += seconds;
+        }
+    }
+    report(0.6f);
+    start = Clock::now();
     if (!additive) {
         world_.unloadScene();
         active_ = scene;
@@ -51,6 +90,7 @@ bool SceneManager::load(const std::string& scene, bool additive,
     for (System* s : world_.systems()) {
         s->sceneLoaded(world_);
     }
+    lastSeconds_["activate"] = secondsSince(start);
     return true;
 }
 
@@ -82,6 +122,7 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(const std::string& scene
     pending.load = op;
     pending.additive = additive;
     async_.push_back(std::move(pending));
+    latest_ = op;
     return op;
 }
 
@@ -91,14 +132,21 @@ bool SceneManager::hasScene(const std::string& scene) const {
 }
 
 namespace {
-// Shares of the bar: reading and parsing the file, then building its objects; 0.9 is ready.
-constexpr float kReadShare = 0.45f;
-constexpr float kBuiltAt = 0.75f;
+// Shares of the bar: reading and parsing the file, building its objects, preparing what they
+// need; 0.9 is ready.
+constexpr float kReadShare = 0.3f;
+constexpr float kBuiltAt = 0.55f;
+constexpr float kPreparedAt = 0.88f;
 constexpr float kReadyAt = 0.9f;
+
+void raise(SceneLoad& load, float to) {
+    load.progress = std::max(load.progress, to);
+}
 } // namespace
 
 bool SceneManager::startReading(Pending& p) {
     p.readShare = std::make_shared<std::atomic<float>>(0.0f);
+    p.readStarted = Clock::now();
     p.document = std::async(std::launch::async, [this, scene = p.load->scene, share = p.readShare] {
         return content_.readSceneDocument(scene, share.get());
     });
@@ -109,38 +157,82 @@ bool SceneManager::startReading(Pending& p) {
 bool SceneManager::pollReading(Pending& p) {
     using namespace std::chrono_literals;
     if (p.document.wait_for(0ms) != std::future_status::ready) {
-        p.load->progress = std::max(p.load->progress, kReadShare * p.readShare->load());
+        raise(*p.load, kReadShare * p.readShare->load());
         return true;
     }
     try {
-        p.staged = StagedScene{};
-        p.staged->document = p.document.get();
+        p.staging = content_.beginStaging(p.load->scene, p.document.get());
     } catch (const ContentError& e) {
         log(std::string("Scene '") + p.load->scene + "' not loaded: " + e.what());
         return false;
     }
-    p.load->progress = std::max(p.load->progress, kReadShare);
+    p.load->seconds["read"] = secondsSince(p.readStarted);
+    raise(*p.load, kReadShare);
     p.stage = Stage::Building;
     return true;
 }
 
-bool SceneManager::buildObjects(Pending& p) {
+bool SceneManager::buildSlice(Pending& p, std::uint32_t& items) {
+    const auto start = Clock::now();
+    SceneStaging& staging = *p.staging;
+    const std::size_t before = staging.staged().objects.size();
     try {
-        p.staged = content_.stageScene(world_, p.load->scene, p.staged->document);
+        // Whole entries of the objects list, the first always, then while the budget allows.
+        do {
+            content_.stageNext(world_, staging);
+        } while (!staging.done() && secondsSince(start) * 1000.0 < budget_.milliseconds &&
+                 (budget_.items == 0 || staging.staged().objects.size() - before < budget_.items));
     } catch (const ContentError& e) {
         log(std::string("Scene '") + p.load->scene + "' not loaded: " + e.what());
         return false;
     }
-    p.load->progress = kBuiltAt;
-    p.stage = Stage::Ready;
+    items += static_cast<std::uint32_t>(staging.staged().objects.size() - before);
+    const float share = staging.entriesTotal() == 0
+                            ? 1.0f
+                            : static_cast<float>(staging.entriesDone()) /
+                                  static_cast<float>(staging.entriesTotal());
+    raise(*p.load, kReadShare + (kBuiltAt - kReadShare) * share);
+    if (staging.done()) {
+        p.work = std::make_unique<LoadWork>();
+        askPreparation(staging.staged(), *p.work, p.additive);
+        p.stage = Stage::Preparing;
+    }
+    p.load->seconds["objects"] += secondsSince(start);
+    return true;
+}
+
+bool SceneManager::prepareSlice(Pending& p, std::uint32_t& items) {
+    const auto start = Clock::now();
+    LoadWork& work = *p.work;
+    try {
+        items += static_cast<std::uint32_t>(work.runReady([&](std::size_t ran) {
+            return ran == 0 || (secondsSince(start) * 1000.0 < budget_.milliseconds &&
+                                (budget_.items == 0 || ran < budget_.items));
+        }));
+    } catch (const std::exception& e) {
+        log(std::string("Scene '") + p.load->scene + "' not loaded: " + e.what());
+        return false;
+    }
+    const std::size_t known = work.stepsKnown();
+    const float share =
+        known == 0 ? 1.0f : static_cast<float>(work.stepsDone()) / static_cast<float>(known);
+    raise(*p.load, kBuiltAt + (kPreparedAt - kBuiltAt) * share);
+    if (work.finished()) {
+        for (const auto& [kind, seconds] : work.secondsByKind()) {
+            p.load->seconds[kind] += seconds;
+        }
+        p.work.reset();
+        p.stage = Stage::Ready;
+    }
     return true;
 }
 
 void SceneManager::activate(Pending& p) {
     auto load = p.load;
-    auto staged = std::make_shared<StagedScene>(std::move(*p.staged));
+    auto staged = std::make_shared<StagedScene>(std::move(p.staging->staged()));
     const bool additive = p.additive;
     world_.atEndOfFrame([this, load, staged, additive] {
+        const auto start = Clock::now();
         if (!additive) {
             world_.unloadScene();
             active_ = load->scene;
@@ -150,17 +242,19 @@ void SceneManager::activate(Pending& p) {
         for (System* s : world_.systems()) {
             s->sceneLoaded(world_);
         }
+        load->seconds["activate"] = secondsSince(start);
         load->progress = 1.0f;
         load->isDone = true;
     });
 }
 
 void SceneManager::afterUpdate(World&, float) {
-    // One step of work a frame, so that whatever shows the progress draws between the steps.
+    // A slice of work a frame, so that whatever shows the progress draws between the slices.
     for (auto it = async_.begin(); it != async_.end();) {
         Pending& p = *it;
         bool ok = true;
         bool finished = false;
+        std::uint32_t items = 0;
         switch (p.stage) {
         case Stage::Start:
             ok = startReading(p);
@@ -169,7 +263,10 @@ void SceneManager::afterUpdate(World&, float) {
             ok = pollReading(p);
             break;
         case Stage::Building:
-            ok = buildObjects(p);
+            ok = buildSlice(p, items);
+            break;
+        case Stage::Preparing:
+            ok = prepareSlice(p, items);
             break;
         case Stage::Ready:
             // Ready is set here, after this frame's scripts: they show it on the next frame,
@@ -184,6 +281,7 @@ void SceneManager::afterUpdate(World&, float) {
             }
             break;
         }
+        p.load->itemsPerFrame.push_back(items);
         if (!ok) {
             p.load->failed = true;
             p.load->isDone = true;

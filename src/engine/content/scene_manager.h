@@ -2,12 +2,15 @@
 
 #include "engine/content/build_order.h"
 #include "engine/content/content_library.h"
+#include "engine/core/load_work.h"
 #include "engine/core/system.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,19 @@ struct SceneLoad {
     bool failed = false;
     // While false, a finished load waits before replacing the current scene.
     bool allowSceneActivation = true;
+    // The work done on each frame of the load (objects built, preparation steps run).
+    std::vector<std::uint32_t> itemsPerFrame;
+    // Seconds by stage: "read", "objects", each kind of preparation ("terrain", "meshes" ...,
+    // workers' time included), "activate" (the objects going live).
+    std::map<std::string, double> seconds;
+};
+
+// How much of a background load's main-thread work goes into one frame: at least one item,
+// then more while the time and (when not 0) the count allow. Four milliseconds leave a 60 Hz
+// loading screen most of its frame to draw and animate its bar.
+struct LoadBudget {
+    double milliseconds = 4.0;
+    std::size_t items = 0;
 };
 
 // Loads scenes by name or build index: replacing the current one (at the end of the frame), in
@@ -47,6 +63,8 @@ public:
     // Adds the scene's objects to the current scene at the end of this frame.
     void loadSceneAdditive(const std::string& scene);
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& scene, bool additive = false);
+    // The background load started last (figures of a load a scene's own script started).
+    std::shared_ptr<const SceneLoad> latestLoad() const { return latest_; }
     // The content has a scene of that name.
     bool hasScene(const std::string& scene) const;
 
@@ -58,6 +76,11 @@ public:
 
     void afterUpdate(World& world, float dt) override;
 
+    void setLoadBudget(const LoadBudget& budget) { budget_ = budget; }
+    const LoadBudget& loadBudget() const { return budget_; }
+    // The stage seconds of the last load done at once (loadNow, loadScene).
+    const std::map<std::string, double>& lastLoadSeconds() const { return lastSeconds_; }
+
 private:
     bool load(const std::string& scene, bool additive,
               const std::function<void(float)>& progress = {});
@@ -68,26 +91,36 @@ private:
     BuildOrder order_;
     std::string active_;
     std::uint64_t replacements_ = 0;
-    // A background load goes through these stages, one step a frame, so the screen showing
-    // its progress keeps drawing: the file is read and parsed on a worker (Reading), its
-    // objects are built here (Building), the load reports itself ready (Ready, progress 0.9),
-    // and once activation is allowed the scene replaces the current one at the end of a frame.
-    enum class Stage { Start, Reading, Building, Ready };
+    // A background load goes through these stages so the screen showing its progress keeps
+    // drawing: the file is read and parsed on a worker (Reading); its objects are built a slice
+    // a frame (Building); what their awake needs (terrain, meshes, rigs, clips) is made on
+    // workers and uploaded a slice a frame (Preparing); the load reports itself ready (Ready,
+    // progress 0.9), and once activation is allowed the scene replaces the current one at the
+    // end of a frame.
+    enum class Stage { Start, Reading, Building, Preparing, Ready };
     struct Pending {
         std::shared_ptr<SceneLoad> load;
-        std::optional<StagedScene> staged;
+        std::unique_ptr<SceneStaging> staging;
+        std::unique_ptr<LoadWork> work;
         Stage stage = Stage::Start;
         bool additive = false;
         bool readyShown = false;
         std::future<std::shared_ptr<const nlohmann::json>> document;
         std::shared_ptr<std::atomic<float>> readShare;
+        std::chrono::steady_clock::time_point readStarted;
     };
     // Each returns false when the load has failed (logged) and is to be dropped.
     bool startReading(Pending& p);
     bool pollReading(Pending& p);
-    bool buildObjects(Pending& p);
+    bool buildSlice(Pending& p, std::uint32_t& items);
+    bool prepareSlice(Pending& p, std::uint32_t& items);
     void activate(Pending& p);
+    // Every component of the staged objects asks for its preparation.
+    void askPreparation(StagedScene& staged, LoadWork& work, bool additive);
     std::vector<Pending> async_;
+    LoadBudget budget_;
+    std::shared_ptr<const SceneLoad> latest_;
+    std::map<std::string, double> lastSeconds_;
 };
 
 } // namespace engine

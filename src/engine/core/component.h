@@ -14,6 +14,7 @@ namespace engine {
 
 class Collider;
 class GameObject;
+class LoadWork;
 class Transform;
 class World;
 struct TypeInfo;
@@ -63,6 +64,9 @@ public:
     virtual void onGui() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    // Before its scene goes live (the object built, not yet awake): asks for what its awake
+    // will need made, on workers and in main-thread steps the loader spreads over frames.
+    virtual void prepareLoad(LoadWork& /*work*/) {}
 
 private:
     friend class GameObject;

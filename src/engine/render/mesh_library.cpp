@@ -1,5 +1,6 @@
 #include "engine/render/mesh_library.h"
 
+#include "engine/core/load_work.h"
 #include "engine/core/log.h"
 #include "engine/render/generate/part_meshes.h"
 #include "engine/render/mesh_generators.h"
@@ -129,6 +130,47 @@ MeshId MeshLibrary::gpu(std::string_view name) {
     Entry& e = entry(name);
     upload(name, e);
     return e.gpu;
+}
+
+void MeshLibrary::offer(const std::string& name, MeshData mesh) {
+    if (entries_.find(name) != entries_.end()) {
+        return;
+    }
+    if (mesh.empty()) {
+        log("MeshLibrary: no mesh named '" + name + "'");
+    }
+    Entry e;
+    e.failed = mesh.empty();
+    if (!e.failed) {
+        e.bounds = mesh.bounds();
+        e.data = std::make_shared<const MeshData>(std::move(mesh));
+    }
+    entries_.emplace(name, std::move(e));
+}
+
+void warmMeshes(LoadWork& work, MeshLibrary& meshes, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (name.empty() || meshes.contains(name) || !work.firstAsk("mesh:" + name)) {
+            continue;
+        }
+        if (name.starts_with("model:")) {
+            // The model library is the main thread's.
+            work.onMain("meshes", [&meshes, name] { meshes.gpu(name); });
+            continue;
+        }
+        auto made = std::make_shared<MeshData>();
+        work.onWorker(
+            "meshes",
+            [made, name] {
+                if (auto m = generateNamedMesh(name)) {
+                    *made = std::move(*m);
+                }
+            },
+            [&meshes, made, name](LoadWork& then) {
+                meshes.offer(name, std::move(*made));
+                then.onMain("uploads", [&meshes, name] { meshes.gpu(name); });
+            });
+    }
 }
 
 void MeshLibrary::define(const std::string& name, MeshData mesh) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -39,6 +40,9 @@ public:
     // Adds or replaces a named mesh; with a renderer it goes to the GPU at once.
     void define(const std::string& name, MeshData mesh);
     bool contains(std::string_view name) const;
+    // A named mesh generated elsewhere (a loader's worker): kept as if made here, and ignored
+    // when the name is known already.
+    void offer(const std::string& name, MeshData mesh);
     // Changes whenever a GPU id handed out before may have gone stale (for callers that cache).
     std::uint64_t generation() const { return generation_; }
     // Forgets a mesh and frees its GPU copy; a later use generates it again if it has a name.
@@ -59,6 +63,12 @@ private:
     std::uint64_t generation_ = 1;
     NameMap<Entry> entries_;
 };
+
+class LoadWork;
+// Asks `work` to have each named mesh made and on the GPU before a scene goes live: generated
+// meshes on a worker, model parts on the main thread, each upload a step. Names the library
+// has already, or this load asked for before, cost nothing.
+void warmMeshes(LoadWork& work, MeshLibrary& meshes, const std::vector<std::string>& names);
 
 // Builds a named mesh without caching; nullopt (no log) when the name means nothing. "model:"
 // names are read from `models`.

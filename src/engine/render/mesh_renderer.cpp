@@ -3,8 +3,16 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
+
+void MeshRenderer::prepareLoad(LoadWork& work) {
+    if (auto* render = world().services().get<RenderSystem>()) {
+        warmMeshes(work, render->meshes(), {mesh_});
+    }
+}
 
 PROWL_COMPONENT(MeshRenderer) {
     t.field("mesh", &MeshRenderer::mesh_)

@@ -24,6 +24,7 @@ public:
     void setColour(const Vec4& colour);
     bool castShadows() const { return castShadows_; }
     void setCastShadows(bool on) { castShadows_ = on; }
+    void prepareLoad(LoadWork& work) override;
 
     std::string mesh_;
     std::vector<MaterialLook> materials_;

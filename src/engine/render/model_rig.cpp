@@ -1,6 +1,7 @@
 #include "engine/render/model_rig.h"
 
 #include "engine/animation/animation.h"
+#include "engine/core/load_work.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
@@ -39,6 +40,33 @@ template <class P> void warm(const P& part) {
 }
 
 } // namespace
+
+void ModelRig::prepareLoad(LoadWork& work) {
+    auto* render = world().services().get<RenderSystem>();
+    auto* models = world().services().get<ModelLibrary>();
+    if (model_.empty() || models == nullptr ||
+        !work.firstAsk("rig:" + model_ + ":" + std::to_string(skin_))) {
+        return;
+    }
+    // The rig (kept by the model library) first, then its parts' meshes and the skin, so the
+    // first drawn frame only draws.
+    work.onMain("rigs", [this, &work, render, models] {
+        auto layout = models->rig(model_, render != nullptr ? &render->meshes() : nullptr);
+        if (!layout || render == nullptr) {
+            return;
+        }
+        std::vector<std::string> names;
+        for (const RigLayout::Part& p : layout->parts) {
+            names.push_back(p.mesh);
+        }
+        warmMeshes(work, render->meshes(), names);
+        if (skin_ >= 0 && static_cast<std::size_t>(skin_) < layout->skinTextures.size()) {
+            const std::string skin = layout->skinTextures[static_cast<std::size_t>(skin_)];
+            render->textures().prefetch(skin);
+            work.onMain("uploads", [render, skin] { render->textures().get(skin); });
+        }
+    });
+}
 
 void ModelRig::awake() {
     if (!built_) {

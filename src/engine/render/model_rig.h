@@ -27,6 +27,7 @@ struct RigLayout;
 class ModelRig : public Component {
 public:
     void awake() override;
+    void prepareLoad(LoadWork& work) override;
 
     const std::string& model() const { return model_; }
     // Builds the parts again for another model (the old ones are removed).

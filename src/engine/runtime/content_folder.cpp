@@ -15,6 +15,7 @@ void ContentFolder::provideTo(World& world) {
     services.provide<ModelLibrary>(&models_);
     services.provide<ClipLibrary>(&clips_);
     services.provide<AnimatorControllerLibrary>(&animators_);
+    services.provide<ContentCache>(&cache_);
     if (auto* render = services.get<RenderSystem>()) {
         render->setModels(&models_);
     }
@@ -22,6 +23,9 @@ void ContentFolder::provideTo(World& world) {
 
 void ContentFolder::withdrawFrom(World& world) {
     Services& services = world.services();
+    // Its meshes are freed while the render system is still there.
+    services.remove<ContentCache>();
+    cache_.clear();
     if (auto* render = services.get<RenderSystem>()) {
         render->setModels(nullptr);
     }

@@ -3,6 +3,7 @@
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/clip_set.h"
 #include "engine/content/content_library.h"
+#include "engine/core/content_cache.h"
 #include "engine/render/model_library.h"
 
 #include <filesystem>
@@ -27,6 +28,8 @@ public:
     ModelLibrary& models() { return models_; }
     ClipLibrary& clips() { return clips_; }
     AnimatorControllerLibrary& animators() { return animators_; }
+    // What loads made and a reload of the same content reuses; emptied when withdrawn.
+    ContentCache& cache() { return cache_; }
 
     // Makes each library a service of the world (the scene library also its object factory) and
     // the world's render system, when it has one, draws models from this folder.
@@ -42,6 +45,7 @@ private:
     ModelLibrary models_;
     ClipLibrary clips_;
     AnimatorControllerLibrary animators_;
+    ContentCache cache_;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/physics/shaped_colliders.h"
 #include "engine/render/generate/noise.h"
 #include "engine/render/instanced_props.h"
+#include "engine/render/render_system.h"
 #include "engine/runtime/terrain.h"
 
 #include <algorithm>
@@ -174,6 +175,14 @@ std::vector<ScatterInstance> scatterInstances(const PropScatter& f, const Vec4& 
         out.push_back({variant, {x, h - f.sink_ * scale, z}, yaw, scale});
     }
     return out;
+}
+
+void PropScatter::prepareLoad(LoadWork& work) {
+    if (auto* render = world().services().get<RenderSystem>()) {
+        for (const auto* names : {&meshes_, &liteMeshes_, &farMeshes_}) {
+            warmMeshes(work, render->meshes(), *names);
+        }
+    }
 }
 
 void PropScatter::awake() {

@@ -58,6 +58,7 @@ struct ScatterInstance {
 class PropScatter : public Component {
 public:
     void awake() override;
+    void prepareLoad(LoadWork& work) override;
 
     // Where the copies stand (world space), in placement order.
     const std::vector<ScatterInstance>& instances() const { return instances_; }

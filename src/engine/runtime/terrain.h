@@ -11,7 +11,12 @@
 
 namespace engine {
 
+class LoadWork;
 class World;
+
+// What a terrain's fields always build the same way, kept across reloads in the ContentCache:
+// the heights and the names of its meshes in the MeshLibrary (let go with the last holder).
+struct TerrainBuild;
 
 // The ground of a scene: one height grid that is drawn, stood on and walked by agents.
 //
@@ -32,9 +37,11 @@ class World;
 //                 navigation mesh is built from it like any static collider
 //   "castShadows"                                                       default true
 // The grid is centred on the object; the object is meant to be neither rotated nor scaled.
-// Heights are built on first need (awake, or an earlier heightAt from another object's awake).
-// Chunk meshes go to the MeshLibrary as "terrain<N>/<cx>_<cz>" and "terrain<N>/water", drawn by
-// MeshRenderers on child objects named "Chunk <cx>_<cz>" and "Water".
+// Heights are built on first need (awake, or an earlier heightAt from another object's awake);
+// a scene loader has them and the meshes made on a worker before (prepareLoad). Chunk meshes go
+// to the MeshLibrary as "terrain@<key>/<cx>_<cz>" and "terrain@<key>/water", drawn by
+// MeshRenderers on child objects named "Chunk <cx>_<cz>" and "Water". A reload of the same
+// terrain finds heights and meshes (GPU copies too) in the world's ContentCache.
 class Terrain : public Component {
 public:
     // World-space ground height at world (x, z): exactly the surface drawn and collided with.
@@ -57,6 +64,7 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    void prepareLoad(LoadWork& work) override;
 
     std::string generator_ = "flat";
     float size_ = 200.0f;
@@ -77,10 +85,14 @@ private:
     void buildMeshes();
     void buildCollider();
     Vec3 origin() const; // world position of the object
+    // Everything the build depends on, as text: the cache's key.
+    std::string buildKey() const;
+    // The generator's heights for these fields (logged and flat when the name is unknown).
+    void generate(TerrainBuild& out) const;
 
-    bool built_ = false;
+    std::shared_ptr<TerrainBuild> build_;
     float waterLevel_ = kNoWater;
-    HeightField field_;
+    const HeightField* field_ = nullptr; // build_'s
     std::vector<std::string> chunkMeshes_;
 };
 
