@@ -4,6 +4,8 @@
 #include "engine/render/generate/part_meshes.h"
 #include "engine/render/mesh_library.h"
 
+#include <algorithm>
+
 namespace engine {
 
 ModelLibrary::ModelLibrary(const std::filesystem::path& contentRoot) : root_(contentRoot) {}
@@ -47,17 +49,37 @@ std::shared_ptr<const RigLayout> ModelLibrary::rig(const std::string& reference,
     }
     auto layout = std::make_shared<RigLayout>();
     std::vector<PartMesh> parts = buildPartMeshes(*model);
-    for (PartMesh& p : parts) {
+    const std::vector<Mat4> rest = partMatrices(parts);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        PartMesh& p = parts[i];
         RigLayout::Part part{p.name,
                              p.parent,
                              p.offset,
                              p.rotation,
                              p.material == "skin",
-                             "model:" + reference + "/" + p.name};
+                             "model:" + reference + "/" + p.name,
+                             p.mesh.empty() ? 0.0f : partRadius(p.mesh),
+                             glm::inverse(rest[i])};
         if (meshes != nullptr && !meshes->contains(part.mesh) && !p.mesh.empty()) {
             meshes->define(part.mesh, std::move(p.mesh));
         }
         layout->parts.push_back(std::move(part));
+    }
+    // A level that leaves out no more parts than the one before it is not worth a mesh.
+    std::size_t leftOut = 0;
+    for (int level = 0; level < kRigLevels; ++level) {
+        std::size_t count = 0;
+        float dropped = 0.0f;
+        for (const RigLayout::Part& p : layout->parts) {
+            if (p.radius > 0.0f && p.radius < kRigLevelSmallest[level]) {
+                ++count;
+                dropped = std::max(dropped, p.radius);
+            }
+        }
+        if (level == 0 || count > leftOut) {
+            layout->levels.push_back({"rig:" + reference + "@" + std::to_string(level), dropped});
+            leftOut = count;
+        }
     }
     const std::string kind = reference.substr(0, reference.find(':'));
     for (const SkinDescription& s : model->skins) {

@@ -62,6 +62,7 @@ void RenderSystem::lateFrame(World& world, float /*dt*/) {
 void RenderSystem::collect(World& world) {
     frame_.cameras.clear();
     frame_.items.clear();
+    frame_.bones.clear();
     frame_.batches.clear();
     frame_.particles.clear();
 
@@ -118,7 +119,7 @@ void RenderSystem::collect(World& world) {
             halfHeight > 0.0f ? 0.5f * static_cast<float>(screenSize().y) / halfHeight : 0.0f;
     }
     for (ModelRig* rig : world.findObjectsOfType<ModelRig>()) {
-        rig->collect(meshes_, textures_, viewer, world.removals(), frame_.items);
+        rig->collect(meshes_, textures_, viewer, world.removals(), frame_.items, frame_.bones);
     }
     const Vec3 eye = main != nullptr ? main->transform().position() : Vec3{0.0f};
     collectProps(world, main != nullptr ? &eye : nullptr);

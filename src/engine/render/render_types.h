@@ -39,6 +39,9 @@ struct DrawItem {
     Mat4 model{1.0f};
     int layer = 0;
     bool castShadows = true;
+    // For a rigged mesh (one made with bones): where its bones start in Frame::bones, each the
+    // world matrix of a vertex at rest in model space. `model` then only places the bounds.
+    std::uint32_t firstBone = 0;
 };
 
 // Many copies of one mesh: either transforms sent this frame, or a buffer made once with

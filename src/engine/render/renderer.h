@@ -25,6 +25,7 @@ struct Frame {
     Environment environment;
     std::vector<CameraView> cameras;
     std::vector<DrawItem> items;
+    std::vector<Mat4> bones; // of the rigged items
     std::vector<InstanceBatch> batches;
     std::vector<ParticleBatch> particles;
     std::vector<LineBatch> lines;
@@ -56,7 +57,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // 0 and a log line for a mesh that fails MeshData::valid() or is empty.
+    // 0 and a log line for a mesh that fails MeshData::valid() or is empty. A mesh with bones is
+    // drawn rigged: its items carry their bones in the frame.
     MeshId createMesh(const MeshData& mesh);
     void destroyMesh(MeshId id);
     // Bounding sphere of a mesh in its own space (centre xyz, radius w); zero for unknown ids.

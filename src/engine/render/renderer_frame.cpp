@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -77,6 +78,9 @@ struct Collector {
             e.castShadows = item.castShadows;
             e.transparent = item.material.transparent;
             g.stream[p] = item.model;
+            if (g.mesh(item.mesh)->bones != 0) {
+                g.stream[p][0][3] = static_cast<float>(item.firstBone);
+            }
         }
     }
 
@@ -452,6 +456,7 @@ FramePlan Renderer::Impl::planFrame(const Frame& frame, const glm::ivec2& size,
                   [](const DrawCall& a, const DrawCall& b) { return a.distance > b.distance; });
     }
     uploadStream(streamBuffer, streamCapacity, stream.data(), stream.size() * sizeof(Mat4));
+    uploadBones(frame);
 
     // Particles and lines go up once too; each batch remembers where its part starts.
     std::vector<Vec4> particleData;
@@ -478,6 +483,38 @@ FramePlan Renderer::Impl::planFrame(const Frame& frame, const glm::ivec2& size,
     plan.fog = Vec3{env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f};
     plan.sunLight = env.sunColour * std::max(env.sunIntensity, 0.0f);
     return plan;
+}
+
+void Renderer::Impl::uploadBones(const Frame& frame) {
+    const std::size_t count = frame.bones.size();
+    if (count == 0) {
+        return;
+    }
+    const int rows = static_cast<int>((count + kBonesPerRow - 1) / kBonesPerRow);
+    if (boneTexture == 0) {
+        glGenTextures(1, &boneTexture);
+    }
+    glActiveTexture(GL_TEXTURE0 + kBoneUnit);
+    glBindTexture(GL_TEXTURE_2D, boneTexture);
+    if (rows > boneRows) {
+        // Grown by doubling so that a herd coming into view does not reallocate every frame.
+        boneRows = std::max(rows, boneRows * 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kBonesPerRow * 3, boneRows, 0, GL_RGBA, GL_FLOAT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    boneTexels.resize(static_cast<std::size_t>(rows) * kBonesPerRow * 3);
+    for (std::size_t b = 0; b < count; ++b) {
+        const Mat4& m = frame.bones[b];
+        for (int r = 0; r < 3; ++r) {
+            boneTexels[b * 3 + static_cast<std::size_t>(r)] = glm::row(m, r);
+        }
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kBonesPerRow * 3, rows, GL_RGBA, GL_FLOAT,
+                    boneTexels.data());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 // The target goes to the window as one textured quad with the overlay's program rather than a

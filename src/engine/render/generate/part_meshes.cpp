@@ -128,4 +128,27 @@ MeshData mergeParts(const std::vector<PartMesh>& parts, const std::vector<Quat>*
     return m;
 }
 
+float partRadius(const MeshData& mesh) {
+    return 0.5f * glm::length(mesh.bounds().size());
+}
+
+MeshData rigMesh(const std::vector<PartMesh>& parts, int level) {
+    const float smallest = level > 0 && level < kRigLevels ? kRigLevelSmallest[level] : 0.0f;
+    const std::vector<Mat4> rest = partMatrices(parts);
+    MeshData m;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const MeshData& part = parts[i].mesh;
+        if (part.empty() || partRadius(part) < smallest) {
+            continue;
+        }
+        const std::size_t first = m.vertexCount();
+        m.append(part, rest[i]);
+        m.bones.resize(first);
+        m.bones.resize(m.vertexCount(), VertexBone{static_cast<std::uint16_t>(i),
+                                                   parts[i].material == "skin" ? std::uint16_t{0}
+                                                                               : std::uint16_t{1}});
+    }
+    return m;
+}
+
 } // namespace engine

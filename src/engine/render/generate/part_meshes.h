@@ -3,6 +3,7 @@
 #include "engine/render/generate/mesh_data.h"
 #include "engine/render/generate/model_description.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,16 @@ std::vector<Mat4> partMatrices(const std::vector<PartMesh>& parts,
 // All parts merged into one mesh in model space: previews, icons, far copies.
 MeshData mergeParts(const std::vector<PartMesh>& parts,
                     const std::vector<Quat>* localRotations = nullptr);
+
+// Levels of detail of a rigged model: level i leaves out the parts with a radius under
+// kRigLevelSmallest[i] metres (eyes, claws, then ears and tails), which far off cover no pixel.
+inline constexpr float kRigLevelSmallest[] = {0.0f, 0.05f, 0.12f};
+inline constexpr int kRigLevels = static_cast<int>(std::size(kRigLevelSmallest));
+// Radius of the sphere round a part mesh's box.
+float partRadius(const MeshData& mesh);
+// The parts of one level merged at rest in model space, each vertex on the bone of its part (its
+// index in `parts`); parts without the "skin" material are marked plain. A level out of range
+// is level 0.
+MeshData rigMesh(const std::vector<PartMesh>& parts, int level = 0);
 
 } // namespace engine
