@@ -65,7 +65,8 @@ std::optional<MeshData> rigLevelMesh(std::string_view name, ModelLibrary* models
     if (!model) {
         return std::nullopt;
     }
-    return rigMesh(buildPartMeshes(*model), level);
+    return rigMesh(buildPartMeshes(*model, level > 0 ? PartDetail::Coarse : PartDetail::Full),
+                   level);
 }
 
 } // namespace

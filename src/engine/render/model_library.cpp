@@ -65,19 +65,22 @@ std::shared_ptr<const RigLayout> ModelLibrary::rig(const std::string& reference,
         }
         layout->parts.push_back(std::move(part));
     }
-    // A level that leaves out no more parts than the one before it is not worth a mesh.
+    // A coarse level that leaves out no more parts than the one before it is not worth a mesh.
     std::size_t leftOut = 0;
     for (int level = 0; level < kRigLevels; ++level) {
         std::size_t count = 0;
-        float dropped = 0.0f;
+        float dropped = 0.0f, kept = 0.0f;
         for (const RigLayout::Part& p : layout->parts) {
             if (p.radius > 0.0f && p.radius < kRigLevelSmallest[level]) {
                 ++count;
                 dropped = std::max(dropped, p.radius);
+            } else {
+                kept = std::max(kept, p.radius);
             }
         }
-        if (level == 0 || count > leftOut) {
-            layout->levels.push_back({"rig:" + reference + "@" + std::to_string(level), dropped});
+        if (level <= 1 || count > leftOut) {
+            layout->levels.push_back({"rig:" + reference + "@" + std::to_string(level), dropped,
+                                      level > 0 ? kept * kCoarseFacetDepth : 0.0f});
             leftOut = count;
         }
     }

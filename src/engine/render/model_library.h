@@ -29,10 +29,12 @@ struct RigLayout {
         Mat4 restInverse{1.0f}; // from model space at rest into the part's own
     };
     // The whole model as one mesh with a bone per part, from full detail down: `mesh`
-    // ("rig:<reference>@<level>") leaves out every part with a radius up to `dropped`.
+    // ("rig:<reference>@<level>") leaves out every part with a radius up to `dropped`, and its
+    // rounded parts' facets fall up to `facets` inside the full ones (metres at scale 1).
     struct Level {
         std::string mesh;
         float dropped = 0.0f;
+        float facets = 0.0f;
     };
     std::vector<Part> parts;
     std::vector<Level> levels;

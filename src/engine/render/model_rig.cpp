@@ -182,14 +182,16 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const View
     int level = 0;
     if (viewer.pixelsPerMetre > 0.0f) {
         // The coarsest level whose left-out parts (eyes and claws, then ears) would cover under
-        // a pixel or so here. Compared squared (both sides are lengths), which saves the roots.
+        // a pixel or so here, and whose coarser facets stay within two. Compared squared (both
+        // sides are lengths), which saves the roots.
         const Vec3 axis{model[0]};
         const Vec3 away = viewer.eye - Vec3{model[3]};
-        const float scale2 = glm::dot(axis, axis);
+        const float scale2 = glm::dot(axis, axis) * viewer.pixelsPerMetre * viewer.pixelsPerMetre;
         const float away2 = glm::dot(away, away);
         for (std::size_t k = layout_->levels.size(); k-- > 1;) {
-            const float size = layout_->levels[k].dropped * viewer.pixelsPerMetre;
-            if (size * size * scale2 < 0.36f * away2) {
+            const RigLayout::Level& l = layout_->levels[k];
+            if (l.dropped * l.dropped * scale2 < 0.36f * away2 &&
+                l.facets * l.facets * scale2 < 4.0f * away2) {
                 level = static_cast<int>(k);
                 break;
             }

@@ -463,16 +463,23 @@ InstanceBufferId Renderer::createInstanceBuffer(MeshId mesh, const std::vector<M
                  transforms.data(), GL_STATIC_DRAW);
     b.count = static_cast<GLsizei>(transforms.size());
     b.mesh = mesh;
+    b.sphere = sphereAroundCopies(m->sphere, transforms.data(), transforms.size());
+    b.live = true;
+    return id;
+}
+
+Vec4 sphereAroundCopies(const Vec4& meshSphere, const Mat4* transforms, std::size_t count) {
+    if (count == 0) {
+        return Vec4{0.0f};
+    }
     Vec3 lo{std::numeric_limits<float>::max()};
     Vec3 hi{std::numeric_limits<float>::lowest()};
-    for (const Mat4& t : transforms) {
-        const Vec4 s = transformSphere(m->sphere, t);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec4 s = transformSphere(meshSphere, transforms[i]);
         lo = glm::min(lo, Vec3{s} - s.w);
         hi = glm::max(hi, Vec3{s} + s.w);
     }
-    b.sphere = Vec4{(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f};
-    b.live = true;
-    return id;
+    return Vec4{(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f};
 }
 
 void Renderer::destroyInstanceBuffer(InstanceBufferId id) {

@@ -47,6 +47,9 @@ struct RenderStats {
     double submitMilliseconds = 0.0;
 };
 
+// Sphere (centre, radius) round `count` copies of a mesh's bounding sphere placed by `transforms`.
+Vec4 sphereAroundCopies(const Vec4& meshSphere, const Mat4* transforms, std::size_t count);
+
 // Draws frames into an offscreen target the size of the window's drawable, then shows it;
 // the target keeps the last frame, so screenshots and read-backs can be taken at any time.
 class Renderer {

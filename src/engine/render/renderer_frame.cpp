@@ -14,6 +14,25 @@ namespace engine {
 
 namespace {
 
+// Adds `call` to a recent call that draws the copies just before it in the same buffer with the
+// same mesh and material; false when there is none. Props hand out their cells in buffer order,
+// one mesh or another, so the last few calls are enough to look at.
+bool extendNeighbour(std::vector<DrawCall>& calls, const DrawCall& call) {
+    constexpr std::size_t kLookBack = 8;
+    const std::size_t n = calls.size();
+    for (std::size_t i = n; i > 0 && i + kLookBack > n; --i) {
+        DrawCall& c = calls[i - 1];
+        if (c.buffer == call.buffer && c.mesh == call.mesh &&
+            c.first + static_cast<std::size_t>(c.count) == call.first &&
+            (c.material == call.material || *c.material == *call.material)) {
+            c.count += call.count;
+            c.distance = std::max(c.distance, call.distance);
+            return true;
+        }
+    }
+    return false;
+}
+
 // What one pass (a camera, or the sun's shadow) sees, as instanced draw calls.
 struct Collector {
     Renderer::Impl& g;
@@ -182,21 +201,30 @@ struct Collector {
             std::vector<DrawCall>& out = blend ? *blended : opaque;
             if (batch.buffer != 0) {
                 const GpuInstances* inst = g.instanceBuffer(batch.buffer);
-                if (inst == nullptr) {
+                const bool range = batch.count > 0;
+                if (inst == nullptr ||
+                    (range && static_cast<std::size_t>(batch.first) + batch.count >
+                                  static_cast<std::size_t>(inst->count))) {
                     continue;
                 }
-                if (!frustum.intersectsSphere(Vec3{inst->sphere}, inst->sphere.w) ||
+                const Vec4& sphere = range ? batch.sphere : inst->sphere;
+                if (!frustum.intersectsSphere(Vec3{sphere}, sphere.w) ||
                     (shadowPass && reach > 0.0f &&
-                     glm::length(Vec2{inst->sphere.x - eye.x, inst->sphere.z - eye.z}) >
-                         reach + inst->sphere.w) ||
+                     glm::length(Vec2{sphere.x - eye.x, sphere.z - eye.z}) > reach + sphere.w) ||
                     (!shadowPass && batch.drawDistance > 0.0f &&
-                     glm::distance(eye, Vec3{inst->sphere}) - inst->sphere.w >
-                         batch.drawDistance)) {
+                     glm::distance(eye, Vec3{sphere}) - sphere.w > batch.drawDistance)) {
                     ++stats.culled;
                     continue;
                 }
-                out.push_back(DrawCall{meshId, &batch.material, inst->buffer, 0, inst->count,
-                                       glm::distance(eye, Vec3{inst->sphere})});
+                const DrawCall call{meshId,
+                                    &batch.material,
+                                    inst->buffer,
+                                    range ? batch.first : 0,
+                                    range ? static_cast<GLsizei>(batch.count) : inst->count,
+                                    glm::distance(eye, Vec3{sphere})};
+                if (blend || !extendNeighbour(out, call)) {
+                    out.push_back(call);
+                }
                 continue;
             }
             DrawCall call{meshId, &batch.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
