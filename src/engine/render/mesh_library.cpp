@@ -7,6 +7,8 @@
 #include "engine/render/renderer.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib> // DBG
 
 namespace engine {
 

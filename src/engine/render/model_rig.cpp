@@ -204,8 +204,16 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const View
         return;
     }
     drawnLevel_ = level;
-    out.push_back(DrawItem{mesh, material_, model, gameObject().layer(), castShadows_,
+    // The shadow comes from the coarsest level: its missing eyes and facets are finer than a
+    // shadow-map texel.
+    const MeshId caster = levelMeshes_.back();
+    const bool ownShadow = caster == mesh || caster == 0;
+    out.push_back(DrawItem{mesh, material_, model, gameObject().layer(), castShadows_ && ownShadow,
                            static_cast<std::uint32_t>(first)});
+    if (castShadows_ && !ownShadow) {
+        out.push_back(DrawItem{caster, material_, model, gameObject().layer(), true,
+                               static_cast<std::uint32_t>(first), true});
+    }
 }
 
 } // namespace engine

@@ -42,6 +42,7 @@ struct DrawItem {
     // For a rigged mesh (one made with bones): where its bones start in Frame::bones, each the
     // world matrix of a vertex at rest in model space. `model` then only places the bounds.
     std::uint32_t firstBone = 0;
+    bool shadowOnly = false; // cast by the shadow pass, not drawn by the cameras
 };
 
 // Many copies of one mesh: either transforms sent this frame, or a buffer made once with

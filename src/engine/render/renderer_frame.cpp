@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib> // DBG
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -95,6 +97,7 @@ struct Collector {
             e.item = k.item;
             e.layer = layerBit(item.layer);
             e.castShadows = item.castShadows;
+            e.shadowOnly = item.shadowOnly;
             e.transparent = item.material.transparent;
             g.stream[p] = item.model;
             if (g.mesh(item.mesh)->bones != 0) {
@@ -151,7 +154,8 @@ struct Collector {
             for (; p < m && runOf(p) == run; ++p) {
                 const SortedItem& e = g.entries[p];
                 if ((mask & e.layer) == 0 ||
-                    (shadowPass && (!e.castShadows || e.sphere.w < kLeastCaster))) {
+                    (shadowPass && (!e.castShadows || e.sphere.w < kLeastCaster)) ||
+                    (lit && e.shadowOnly)) {
                     continue;
                 }
                 if (!frustum.intersectsSphere(Vec3{e.sphere}, e.sphere.w) ||

@@ -68,6 +68,7 @@ struct SortedItem {
     std::uint32_t item = 0; // index into the frame's items
     LayerMask layer = 0;    // the item's layer as a mask bit
     bool castShadows = true;
+    bool shadowOnly = false;
     bool transparent = false;
 };
 

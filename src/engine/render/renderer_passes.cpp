@@ -5,6 +5,8 @@
 #include <cmath>
 
 // The passes of a frame, each leaving the GL state the next one expects.
+#include <cstdio>
+#include <cstdlib> // DBG
 
 namespace engine {
 

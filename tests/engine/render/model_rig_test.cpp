@@ -65,10 +65,16 @@ struct RigScene {
     }
 };
 
-// The one draw item of a rig, or null.
+// The one item a single rig draws with (beside its shadow's), or null.
 const DrawItem* rigItem(RigScene& s) {
-    const auto& items = s.render->frame().items;
-    return items.size() == 1 ? &items.front() : nullptr;
+    const DrawItem* drawn = nullptr;
+    for (const DrawItem& item : s.render->frame().items) {
+        if (!item.shadowOnly) {
+            EXPECT_EQ(drawn, nullptr) << "one drawn item per rig";
+            drawn = &item;
+        }
+    }
+    return drawn;
 }
 
 // Where a part's bone puts it: rest pose in model space back through the part's rest matrix.
@@ -100,7 +106,15 @@ TEST(ModelRig, PartsFollowTheModelFileAndClipsMoveThem) {
     const DrawItem* item = rigItem(s);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->mesh, s.render->meshes().gpu("rig:deer@0"));
+    EXPECT_FALSE(item->castShadows);
     EXPECT_EQ(s.render->frame().bones.size(), rig.partCount());
+    // Its shadow is cast by the coarsest level on the same bones.
+    ASSERT_EQ(s.render->frame().items.size(), 2u);
+    const DrawItem& shadow = s.render->frame().items.back();
+    EXPECT_TRUE(shadow.shadowOnly && shadow.castShadows);
+    EXPECT_EQ(shadow.mesh,
+              s.render->meshes().gpu(s.models.rig("deer", nullptr)->levels.back().mesh));
+    EXPECT_EQ(shadow.firstBone, item->firstBone);
     for (const std::string name : {"leg_fl_upper", "body", "head"}) {
         std::size_t index = 0;
         while (index < rig.partCount() &&
