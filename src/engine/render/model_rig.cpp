@@ -204,10 +204,11 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const View
         return;
     }
     drawnLevel_ = level;
-    // The shadow comes from the coarsest level: its missing eyes and facets are finer than a
-    // shadow-map texel.
+    // Away from the camera the shadow comes from the coarsest level, whose missing parts and
+    // facets are lost in the shadow map; close by, where a shadow's outline shows, from the full
+    // one.
     const MeshId caster = levelMeshes_.back();
-    const bool ownShadow = caster == mesh || caster == 0;
+    const bool ownShadow = level == 0 || caster == mesh || caster == 0;
     out.push_back(DrawItem{mesh, material_, model, gameObject().layer(), castShadows_ && ownShadow,
                            static_cast<std::uint32_t>(first)});
     if (castShadows_ && !ownShadow) {

@@ -47,8 +47,8 @@ public:
         float pixelsPerMetre = 0.0f; // 0: draw every part
     };
     // Appends one draw item for the model, at the level of detail whose left-out parts would
-    // cover under a pixel or so, one for its shadow (the coarsest level) unless that is the same,
-    // and its bones (the render system calls it every frame); nothing when no part is shown.
+    // cover under a pixel or so, one for its shadow (the coarsest level) when it is not drawn in
+    // full, and its bones (the render system calls it every frame); nothing when no part is shown.
     // `removals` is the world's count of removed objects, World::removals().
     void collect(MeshLibrary& meshes, TextureLibrary& textures, const Viewer& viewer,
                  std::uint64_t removals, std::vector<DrawItem>& out, std::vector<Mat4>& bones);

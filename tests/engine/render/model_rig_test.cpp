@@ -106,15 +106,9 @@ TEST(ModelRig, PartsFollowTheModelFileAndClipsMoveThem) {
     const DrawItem* item = rigItem(s);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->mesh, s.render->meshes().gpu("rig:deer@0"));
-    EXPECT_FALSE(item->castShadows);
+    EXPECT_TRUE(item->castShadows) << "drawn in full, it casts its own shadow";
+    EXPECT_EQ(s.render->frame().items.size(), 1u);
     EXPECT_EQ(s.render->frame().bones.size(), rig.partCount());
-    // Its shadow is cast by the coarsest level on the same bones.
-    ASSERT_EQ(s.render->frame().items.size(), 2u);
-    const DrawItem& shadow = s.render->frame().items.back();
-    EXPECT_TRUE(shadow.shadowOnly && shadow.castShadows);
-    EXPECT_EQ(shadow.mesh,
-              s.render->meshes().gpu(s.models.rig("deer", nullptr)->levels.back().mesh));
-    EXPECT_EQ(shadow.firstBone, item->firstBone);
     for (const std::string name : {"leg_fl_upper", "body", "head"}) {
         std::size_t index = 0;
         while (index < rig.partCount() &&
@@ -305,6 +299,14 @@ TEST(ModelRig, FarRigsDrawFewerPartsAndNearOnesAll) {
         EXPECT_LE(s.renderer->stats().triangles, lastTriangles) << distance;
         lastLevel = rig.drawnLevel();
         lastTriangles = s.renderer->stats().triangles;
+        // Beyond full detail the shadow is cast by the coarsest level, on the same bones.
+        const auto& items = s.render->frame().items;
+        const MeshId coarsest = s.render->meshes().gpu(layout->levels.back().mesh);
+        ASSERT_FALSE(items.empty());
+        const DrawItem& caster = items.back();
+        EXPECT_TRUE(caster.castShadows) << distance;
+        EXPECT_EQ(caster.mesh == coarsest, rig.drawnLevel() > 0) << distance;
+        EXPECT_EQ(caster.firstBone, items.front().firstBone);
         if (distance == 3.0f) {
             EXPECT_EQ(rig.drawnLevel(), 0);
         }
