@@ -60,9 +60,6 @@ std::shared_ptr<const RigLayout> ModelLibrary::rig(const std::string& reference,
                              "model:" + reference + "/" + p.name,
                              p.mesh.empty() ? 0.0f : partRadius(p.mesh),
                              glm::inverse(rest[i])};
-        if (meshes != nullptr && !meshes->contains(part.mesh) && !p.mesh.empty()) {
-            meshes->define(part.mesh, std::move(p.mesh));
-        }
         layout->parts.push_back(std::move(part));
     }
     // A coarse level that leaves out no more parts than the one before it is not worth a mesh.
@@ -82,6 +79,21 @@ std::shared_ptr<const RigLayout> ModelLibrary::rig(const std::string& reference,
             layout->levels.push_back({"rig:" + reference + "@" + std::to_string(level), dropped,
                                       level > 0 ? kept * kCoarseFacetDepth : 0.0f});
             leftOut = count;
+        }
+    }
+    // The rigged meshes are made from the parts at hand rather than built again by name; the
+    // parts' own meshes are only made if something asks for them.
+    if (meshes != nullptr) {
+        std::vector<PartMesh> coarse;
+        for (const RigLayout::Level& l : layout->levels) {
+            if (meshes->contains(l.mesh)) {
+                continue;
+            }
+            const int level = std::stoi(l.mesh.substr(l.mesh.rfind('@') + 1));
+            if (level > 0 && coarse.empty()) {
+                coarse = buildPartMeshes(*model, PartDetail::Coarse);
+            }
+            meshes->define(l.mesh, rigMesh(level > 0 ? coarse : parts, level));
         }
     }
     const std::string kind = reference.substr(0, reference.find(':'));
