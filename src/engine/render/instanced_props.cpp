@@ -61,17 +61,11 @@ float PropCell::distanceFrom(const Vec3& eye) const {
 
 void InstancedProps::releaseGpu() {
     if (cellsRenderer_ != nullptr) {
-        for (const PropRegion& region : regions_) {
-            cellsRenderer_->destroyInstanceBuffer(region.whole.buffer);
-            for (const PropBlock& block : region.blocks) {
-                cellsRenderer_->destroyInstanceBuffer(block.whole.buffer);
-                for (const PropCell& cell : block.cells) {
-                    cellsRenderer_->destroyInstanceBuffer(cell.buffer);
-                }
-            }
-        }
+        cellsRenderer_->destroyInstanceBuffer(buffer_);
     }
+    buffer_ = 0;
     regions_.clear();
+    ordered_.clear();
     cellsRenderer_ = nullptr;
     cellsVersion_ = static_cast<std::size_t>(-1);
 }
@@ -110,29 +104,49 @@ const std::vector<PropRegion>& InstancedProps::gpuRegions(Renderer& renderer, st
         const CellKey block = groupOf(key, kCellsPerBlock);
         byRegion[groupOf(block, kBlocksPerRegion)][block][key].push_back(world);
     }
-    const auto square = [&renderer, mesh, cell](const CellKey& k, float cells,
-                                                const std::vector<Mat4>& transforms) {
+    // Every copy once, in region, block and cell order; a block or region is then the range of
+    // its cells.
+    std::vector<Mat4>& ordered = ordered_;
+    ordered.clear();
+    ordered.reserve(local.size());
+    const Vec4 meshSphere = renderer.meshBounds(mesh);
+    const auto square = [&](const CellKey& k, float cells, std::size_t first) {
         const Vec2 min{static_cast<float>(k.first) * cell * cells,
                        static_cast<float>(k.second) * cell * cells};
-        return PropCell{min, min + Vec2{cell * cells},
-                        renderer.createInstanceBuffer(mesh, transforms)};
+        const std::size_t count = ordered.size() - first;
+        return PropCell{min,
+                        min + Vec2{cell * cells},
+                        0,
+                        static_cast<std::uint32_t>(first),
+                        static_cast<std::uint32_t>(count),
+                        sphereAroundCopies(meshSphere, ordered.data() + first, count)};
     };
     for (const auto& [regionKey, blocks] : byRegion) {
         PropRegion region;
-        std::vector<Mat4> inRegion;
+        const std::size_t regionFirst = ordered.size();
         for (const auto& [blockKey, cells] : blocks) {
             PropBlock block;
-            std::vector<Mat4> inBlock;
+            const std::size_t blockFirst = ordered.size();
             for (const auto& [key, transforms] : cells) {
-                block.cells.push_back(square(key, 1.0f, transforms));
-                inBlock.insert(inBlock.end(), transforms.begin(), transforms.end());
+                const std::size_t cellFirst = ordered.size();
+                ordered.insert(ordered.end(), transforms.begin(), transforms.end());
+                block.cells.push_back(square(key, 1.0f, cellFirst));
             }
-            block.whole = square(blockKey, kCellsPerBlock, inBlock);
-            inRegion.insert(inRegion.end(), inBlock.begin(), inBlock.end());
+            block.whole = square(blockKey, kCellsPerBlock, blockFirst);
             region.blocks.push_back(std::move(block));
         }
-        region.whole = square(regionKey, kCellsPerBlock * kBlocksPerRegion, inRegion);
+        region.whole = square(regionKey, kCellsPerBlock * kBlocksPerRegion, regionFirst);
         regions_.push_back(std::move(region));
+    }
+    buffer_ = ordered.empty() ? 0 : renderer.createInstanceBuffer(mesh, ordered);
+    for (PropRegion& region : regions_) {
+        region.whole.buffer = buffer_;
+        for (PropBlock& block : region.blocks) {
+            block.whole.buffer = buffer_;
+            for (PropCell& c : block.cells) {
+                c.buffer = buffer_;
+            }
+        }
     }
     cellsRenderer_ = &renderer;
     cellsMesh_ = mesh;

@@ -23,11 +23,16 @@ struct PropPlacement {
     }
 };
 
-// Where a square of copies lies on the ground (world x, z) and the GPU buffer of their matrices.
+// Where a square of copies lies on the ground (world x, z) and where their matrices are: a range
+// of the props' one GPU buffer, which holds the copies cell by cell, each block's and region's
+// cells together, so that neighbours drawn with one mesh can go in one draw.
 struct PropCell {
     Vec2 min{0.0f};
     Vec2 max{0.0f};
     std::uint32_t buffer = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    Vec4 sphere{0.0f}; // world space, round every copy in the range
 
     // Metres from `eye` to the nearest point of the square, height ignored.
     float distanceFrom(const Vec3& eye) const;
@@ -64,6 +69,8 @@ public:
 
     // Regions for the renderer: (re)made when needed.
     const std::vector<PropRegion>& gpuRegions(Renderer& renderer, std::uint32_t mesh);
+    // The world matrices in the GPU buffer's order, as gpuRegions() last made it.
+    const std::vector<Mat4>& gpuOrder() const { return ordered_; }
     void releaseGpu();
     void onDestroy() override { releaseGpu(); }
 
@@ -84,6 +91,8 @@ private:
     mutable bool transformsDirty_ = true;
     bool explicitTransforms_ = false;
     std::vector<PropRegion> regions_;
+    std::vector<Mat4> ordered_;
+    std::uint32_t buffer_ = 0;
     Renderer* cellsRenderer_ = nullptr;
     std::uint32_t cellsMesh_ = 0;
     Mat4 cellsPlacement_{0.0f};

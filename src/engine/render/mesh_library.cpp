@@ -8,6 +8,8 @@
 #include "engine/render/renderer.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib> // DBG
 
 namespace engine {
 
@@ -49,11 +51,35 @@ std::optional<MeshData> modelMesh(std::string_view name, ModelLibrary* models) {
     return std::nullopt;
 }
 
+// "rig:<reference>[@<level>]": the model's parts in one mesh drawn with bones.
+std::optional<MeshData> rigLevelMesh(std::string_view name, ModelLibrary* models) {
+    const std::size_t at = name.rfind('@');
+    int level = 0;
+    if (at != std::string_view::npos) {
+        const std::string_view arg = name.substr(at + 1);
+        const auto result = std::from_chars(arg.data(), arg.data() + arg.size(), level);
+        if (result.ec != std::errc{} || result.ptr != arg.data() + arg.size() || level < 0 ||
+            level >= kRigLevels) {
+            return std::nullopt;
+        }
+    }
+    const std::shared_ptr<const ModelDescription> model =
+        models != nullptr ? models->get(name.substr(0, at)) : nullptr;
+    if (!model) {
+        return std::nullopt;
+    }
+    return rigMesh(buildPartMeshes(*model, level > 0 ? PartDetail::Coarse : PartDetail::Full),
+                   level);
+}
+
 } // namespace
 
 std::optional<MeshData> generateNamedMesh(std::string_view name, ModelLibrary* models) {
     if (name.starts_with("model:")) {
         return modelMesh(name.substr(6), models);
+    }
+    if (name.starts_with("rig:")) {
+        return rigLevelMesh(name.substr(4), models);
     }
     const auto [base, arg] = splitArgument(name, 0);
     if (const MeshGenerator* generate = meshGenerators().find(base)) {

@@ -20,6 +20,7 @@ class Renderer;
 //   generated  "<name>[:<number>]" from meshGenerators() (mesh_generators.h): "box", "rock:7"
 //   models     "model:<kind>[:<variant>]" all parts merged,
 //              "model:<kind>[:<variant>]/<part>"
+//              "rig:<kind>[:<variant>][@<level>]" all parts at rest with a bone each (ModelRig)
 //   your own   anything given to define() (terrain chunks, meshes built in code)
 // Without a renderer (headless) the CPU meshes still resolve; gpu() then gives 0.
 class MeshLibrary {

@@ -4,6 +4,8 @@
 #include "engine/render/generate/part_meshes.h"
 #include "engine/render/mesh_library.h"
 
+#include <algorithm>
+
 namespace engine {
 
 ModelLibrary::ModelLibrary(const std::filesystem::path& contentRoot) : root_(contentRoot) {}
@@ -47,17 +49,52 @@ std::shared_ptr<const RigLayout> ModelLibrary::rig(const std::string& reference,
     }
     auto layout = std::make_shared<RigLayout>();
     std::vector<PartMesh> parts = buildPartMeshes(*model);
-    for (PartMesh& p : parts) {
+    const std::vector<Mat4> rest = partMatrices(parts);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        PartMesh& p = parts[i];
         RigLayout::Part part{p.name,
                              p.parent,
                              p.offset,
                              p.rotation,
                              p.material == "skin",
-                             "model:" + reference + "/" + p.name};
-        if (meshes != nullptr && !meshes->contains(part.mesh) && !p.mesh.empty()) {
-            meshes->define(part.mesh, std::move(p.mesh));
-        }
+                             "model:" + reference + "/" + p.name,
+                             p.mesh.empty() ? 0.0f : partRadius(p.mesh),
+                             glm::inverse(rest[i])};
         layout->parts.push_back(std::move(part));
+    }
+    // A coarse level that leaves out no more parts than the one before it is not worth a mesh.
+    std::size_t leftOut = 0;
+    for (int level = 0; level < kRigLevels; ++level) {
+        std::size_t count = 0;
+        float dropped = 0.0f, kept = 0.0f;
+        for (const RigLayout::Part& p : layout->parts) {
+            if (p.radius > 0.0f && p.radius < kRigLevelSmallest[level]) {
+                ++count;
+                dropped = std::max(dropped, p.radius);
+            } else {
+                kept = std::max(kept, p.radius);
+            }
+        }
+        if (level <= 1 || count > leftOut) {
+            layout->levels.push_back({"rig:" + reference + "@" + std::to_string(level), dropped,
+                                      level > 0 ? kept * kCoarseFacetDepth : 0.0f});
+            leftOut = count;
+        }
+    }
+    // The rigged meshes are made from the parts at hand rather than built again by name; the
+    // parts' own meshes are only made if something asks for them.
+    if (meshes != nullptr) {
+        std::vector<PartMesh> coarse;
+        for (const RigLayout::Level& l : layout->levels) {
+            if (meshes->contains(l.mesh)) {
+                continue;
+            }
+            const int level = std::stoi(l.mesh.substr(l.mesh.rfind('@') + 1));
+            if (level > 0 && coarse.empty()) {
+                coarse = buildPartMeshes(*model, PartDetail::Coarse);
+            }
+            meshes->define(l.mesh, rigMesh(level > 0 ? coarse : parts, level));
+        }
     }
     const std::string kind = reference.substr(0, reference.find(':'));
     for (const SkinDescription& s : model->skins) {

@@ -15,7 +15,8 @@ namespace engine {
 class MeshLibrary;
 
 // What every copy of one model reference shares: the part tree, each part's mesh name in the
-// MeshLibrary ("model:<reference>/<part>") and the skin texture names.
+// MeshLibrary ("model:<reference>/<part>"), the rigged meshes by level of detail and the skin
+// texture names.
 struct RigLayout {
     struct Part {
         std::string name;
@@ -24,8 +25,19 @@ struct RigLayout {
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         bool skinned = false;
         std::string mesh;
+        float radius = 0.0f;    // of its mesh's bounding sphere
+        Mat4 restInverse{1.0f}; // from model space at rest into the part's own
+    };
+    // The whole model as one mesh with a bone per part, from full detail down: `mesh`
+    // ("rig:<reference>@<level>") leaves out every part with a radius up to `dropped`, and its
+    // rounded parts' facets fall up to `facets` inside the full ones (metres at scale 1).
+    struct Level {
+        std::string mesh;
+        float dropped = 0.0f;
+        float facets = 0.0f;
     };
     std::vector<Part> parts;
+    std::vector<Level> levels;
     std::vector<std::string> skinTextures;
 };
 

@@ -143,8 +143,8 @@ void ModelRig::build() {
         made.push_back(&o.transform());
         Handle<GameObject> handle = o.handle();
         std::shared_ptr<const LifeToken> life = handle.token().lock();
-        parts_.push_back({&o, 0, 0.0f, p.skinned, true});
-        sources_.push_back({std::move(handle), std::move(life), p.mesh});
+        parts_.push_back({&o, &p.restInverse, true});
+        sources_.push_back({std::move(handle), std::move(life)});
     }
     meshGeneration_ = 0;
     removalsSeen_ = world().removals();
@@ -162,23 +162,25 @@ void ModelRig::build() {
 }
 
 void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const Viewer& viewer,
-                       std::uint64_t removals, std::vector<DrawItem>& out) {
+                       std::uint64_t removals, std::vector<DrawItem>& out,
+                       std::vector<Mat4>& bones) {
+    drawnLevel_ = -1;
+    if (!layout_ || parts_.empty()) {
+        return;
+    }
     if (!materialsReady_) {
-        plain_ = Material{};
-        plain_.colour = tint_;
-        skinned_ = plain_;
-        if (layout_ && skin_ >= 0 && skin_ < skinCount()) {
-            skinned_.texture = textures.get(layout_->skinTextures[static_cast<std::size_t>(skin_)]);
+        material_ = Material{};
+        material_.colour = tint_;
+        if (skin_ >= 0 && skin_ < skinCount()) {
+            material_.texture =
+                textures.get(layout_->skinTextures[static_cast<std::size_t>(skin_)]);
         }
         materialsReady_ = true;
     }
     if (meshGeneration_ != meshes.generation()) {
-        for (std::size_t i = 0; i < parts_.size(); ++i) {
-            Part& p = parts_[i];
-            const std::string& mesh = sources_[i].mesh;
-            p.gpu = meshes.gpu(mesh);
-            const Bounds b = p.gpu != 0 ? meshes.bounds(mesh) : Bounds{};
-            p.radius = b.valid ? 0.5f * glm::length(b.size()) : 0.0f;
+        levelMeshes_.clear();
+        for (const RigLayout::Level& level : layout_->levels) {
+            levelMeshes_.push_back(meshes.gpu(level.mesh));
         }
         meshGeneration_ = meshes.generation();
     }
@@ -189,28 +191,57 @@ void ModelRig::collect(MeshLibrary& meshes, TextureLibrary& textures, const View
         }
         removalsSeen_ = removals;
     }
+    const std::size_t first = bones.size();
+    bones.resize(first + n, Mat4{0.0f});
+    bool shown = false;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kWarmAhead < n) {
             warm(parts_[i + kWarmAhead]);
         }
         const Part& p = parts_[i];
-        if (p.gpu == 0 || !p.alive || !p.object->activeInHierarchy()) {
+        // A hidden or removed part keeps a zero bone: its triangles shrink to a point.
+        if (!p.alive || !p.object->activeInHierarchy()) {
             continue;
         }
-        const GameObject* o = p.object;
-        const Mat4& model = o->transform().localToWorld();
-        if (viewer.pixelsPerMetre > 0.0f) {
-            // Eyes, noses and claws far off are under a pixel: not worth their triangles.
-            // Compared squared (both sides are lengths), which saves two roots per part.
-            const Vec3 axis{model[0]};
-            const Vec3 away = viewer.eye - Vec3{model[3]};
-            const float size = p.radius * viewer.pixelsPerMetre;
-            if (size * size * glm::dot(axis, axis) < 0.36f * glm::dot(away, away)) {
-                continue;
+        bones[first + i] = p.object->transform().localToWorld() * *p.restInverse;
+        shown = true;
+    }
+    const Mat4& model = transform().localToWorld();
+    int level = 0;
+    if (viewer.pixelsPerMetre > 0.0f) {
+        // The coarsest level whose left-out parts (eyes and claws, then ears) would cover under
+        // a pixel or so here, and whose coarser facets stay within two. Compared squared (both
+        // sides are lengths), which saves the roots.
+        const Vec3 axis{model[0]};
+        const Vec3 away = viewer.eye - Vec3{model[3]};
+        const float scale2 = glm::dot(axis, axis) * viewer.pixelsPerMetre * viewer.pixelsPerMetre;
+        const float away2 = glm::dot(away, away);
+        for (std::size_t k = layout_->levels.size(); k-- > 1;) {
+            const RigLayout::Level& l = layout_->levels[k];
+            if (l.dropped * l.dropped * scale2 < 0.36f * away2 &&
+                l.facets * l.facets * scale2 < 4.0f * away2) {
+                level = static_cast<int>(k);
+                break;
             }
         }
-        out.push_back(
-            DrawItem{p.gpu, p.skinned ? skinned_ : plain_, model, o->layer(), castShadows_});
+    }
+    const MeshId mesh =
+        static_cast<std::size_t>(level) < levelMeshes_.size() ? levelMeshes_[level] : 0;
+    if (!shown || mesh == 0) {
+        bones.resize(first);
+        return;
+    }
+    drawnLevel_ = level;
+    // Away from the camera the shadow comes from the coarsest level, whose missing parts and
+    // facets are lost in the shadow map; close by, where a shadow's outline shows, from the full
+    // one.
+    const MeshId caster = levelMeshes_.back();
+    const bool ownShadow = level == 0 || caster == mesh || caster == 0;
+    out.push_back(DrawItem{mesh, material_, model, gameObject().layer(), castShadows_ && ownShadow,
+                           static_cast<std::uint32_t>(first)});
+    if (castShadows_ && !ownShadow) {
+        out.push_back(DrawItem{caster, material_, model, gameObject().layer(), true,
+                               static_cast<std::uint32_t>(first), true});
     }
 }
 

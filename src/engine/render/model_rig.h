@@ -15,15 +15,10 @@ class TextureLibrary;
 struct RigLayout;
 
 // A part-built model (content/models/<kind>.json) as child objects named after its parts
-// ("body", "body/neck/head" ...), so Animation clips move them; the render system draws each
-// part's mesh at its object. Put it before Animation on the object, so clips find the parts.
-//
-// Scene fields:
-//   "model"        "kind" or "kind:variant" ("snow_leopard:cub")
-//   "skin"         index into the model's skins for its "skin" parts; -1 plain    default 0
-//   "tint"         [r, g, b, a] multiplied into every part                        default white
-//   "castShadows"                                                                 default true
-// Operations: "SetSkin" (index).
+// ("body", "body/neck/head" ...), so Animation clips move them. The render system draws the
+// whole model as one rigged mesh, a bone per part placed by the part's object (a hidden or
+// removed part is left out), with fewer small parts when far off. Put it before Animation on
+// the object, so clips find the parts.
 class ModelRig : public Component {
 public:
     void awake() override;
@@ -37,8 +32,7 @@ public:
     const Vec4& tint() const { return tint_; }
     void setTint(const Vec4& tint) {
         tint_ = tint;
-        plain_.colour = tint;
-        skinned_.colour = tint;
+        material_.colour = tint;
     }
     // Out-of-range indices are logged and leave the skin as it was.
     void setSkin(int index);
@@ -47,16 +41,20 @@ public:
     // The part object by its own name ("head"), or null.
     GameObject* part(const std::string& name) const;
 
-    // What a view needs to skip parts too small to see: where it looks from, and the pixels a
-    // metre covers one metre in front of it.
+    // What a view needs to leave out parts too small to see: where it looks from, and the pixels
+    // a metre covers one metre in front of it.
     struct Viewer {
         Vec3 eye{0.0f};
         float pixelsPerMetre = 0.0f; // 0: draw every part
     };
-    // Appends one draw item per shown part that covers at least a pixel or so (the render system
-    // calls it every frame). `removals` is the world's count of removed objects, World::removals().
+    // Appends one draw item for the model, at the level of detail whose left-out parts would
+    // cover under a pixel or so, one for its shadow (the coarsest level) when it is not drawn in
+    // full, and its bones (the render system calls it every frame); nothing when no part is shown.
+    // `removals` is the world's count of removed objects, World::removals().
     void collect(MeshLibrary& meshes, TextureLibrary& textures, const Viewer& viewer,
-                 std::uint64_t removals, std::vector<DrawItem>& out);
+                 std::uint64_t removals, std::vector<DrawItem>& out, std::vector<Mat4>& bones);
+    // The level of detail the last collect() drew (0 full), -1 when it drew nothing.
+    int drawnLevel() const { return drawnLevel_; }
 
     std::string model_;
     int skin_ = 0;
@@ -69,24 +67,23 @@ private:
     // object is never touched after its removal.
     struct Part {
         GameObject* object = nullptr;
-        MeshId gpu = 0;
-        float radius = 0.0f; // of the mesh's bounding sphere, metres
-        bool skinned = false;
+        const Mat4* restInverse = nullptr; // in layout_
         bool alive = true;
     };
     struct PartSource {
         Handle<GameObject> object;
         std::shared_ptr<const LifeToken> life;
-        std::string mesh;
     };
     void build();
 
     std::shared_ptr<const RigLayout> layout_;
     std::vector<Part> parts_;
     std::vector<PartSource> sources_; // same order as parts_
+    std::vector<MeshId> levelMeshes_; // GPU ids of layout_->levels
     std::uint64_t meshGeneration_ = 0;
     std::uint64_t removalsSeen_ = 0;
-    Material plain_, skinned_;
+    int drawnLevel_ = -1;
+    Material material_;
     bool materialsReady_ = false;
     bool built_ = false;
 };

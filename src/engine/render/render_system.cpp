@@ -62,6 +62,7 @@ void RenderSystem::lateFrame(World& world, float /*dt*/) {
 void RenderSystem::collect(World& world) {
     frame_.cameras.clear();
     frame_.items.clear();
+    frame_.bones.clear();
     frame_.batches.clear();
     frame_.particles.clear();
 
@@ -118,7 +119,7 @@ void RenderSystem::collect(World& world) {
             halfHeight > 0.0f ? 0.5f * static_cast<float>(screenSize().y) / halfHeight : 0.0f;
     }
     for (ModelRig* rig : world.findObjectsOfType<ModelRig>()) {
-        rig->collect(meshes_, textures_, viewer, world.removals(), frame_.items);
+        rig->collect(meshes_, textures_, viewer, world.removals(), frame_.items, frame_.bones);
     }
     const Vec3 eye = main != nullptr ? main->transform().position() : Vec3{0.0f};
     collectProps(world, main != nullptr ? &eye : nullptr);
@@ -135,7 +136,10 @@ void RenderSystem::collect(World& world) {
 }
 
 // Each block of props at the detail its distance from the main camera calls for; without a
-// camera (a test's frame) everything in full.
+// camera (a test's frame) everything in full. Whole far regions draw straight from the props'
+// buffer; the rest is gathered into one list of copies per mesh and role (drawn and casting,
+// casting only, drawn only), which the renderer culls copy by copy: a handful of draws per kind
+// of prop however many cells are in view.
 void RenderSystem::collectProps(World& world, const Vec3* eye) {
     const float scale = qualityLimits(quality_).distanceScale;
     const auto meshOr = [this](const std::string& name, MeshId fallback) {
@@ -158,15 +162,14 @@ void RenderSystem::collectProps(World& world, const Vec3* eye) {
         InstanceBatch batch;
         batch.material = props->material_.resolve(&textures_);
         batch.layer = props->gameObject().layer();
-        batch.castShadows = props->castShadows_;
-        const auto add = [&](MeshId mesh, MeshId shadow, std::uint32_t buffer, bool shadows,
-                             bool shadowOnly = false) {
-            batch.mesh = mesh;
-            batch.shadowMesh = shadow;
-            batch.buffer = buffer;
-            batch.castShadows = props->castShadows_ && shadows;
-            batch.shadowOnly = shadowOnly;
-            frame_.batches.push_back(batch);
+        const std::vector<PropRegion>& regions = props->gpuRegions(*renderer_, full);
+        const std::vector<Mat4>& copies = props->gpuOrder();
+        enum Role { DrawnAndCasting, CastingOnly, DrawnOnly, Roles };
+        const MeshId levels[] = {full, lite, far};
+        std::vector<Mat4> lists[Roles][3]; // by role and mesh: full, lite, far
+        const auto gather = [&](Role role, int level, const PropCell& cell) {
+            const auto from = copies.begin() + cell.first;
+            lists[role][level].insert(lists[role][level].end(), from, from + cell.count);
         };
         const auto distanceOf = [eye](const PropCell& c) {
             return eye != nullptr ? c.distanceFrom(*eye) : 0.0f;
@@ -174,13 +177,19 @@ void RenderSystem::collectProps(World& world, const Vec3* eye) {
         const auto beyond = [](float distance, float from) {
             return from > 0.0f && distance >= from;
         };
-        for (const PropRegion& region : props->gpuRegions(*renderer_, full)) {
+        for (const PropRegion& region : regions) {
             const float regionDistance = distanceOf(region.whole);
             if (drawTo > 0.0f && regionDistance > drawTo) {
                 continue;
             }
             if (beyond(regionDistance, farFrom)) {
-                add(far, far, region.whole.buffer, true);
+                batch.mesh = batch.shadowMesh = far;
+                batch.buffer = region.whole.buffer;
+                batch.first = region.whole.first;
+                batch.count = region.whole.count;
+                batch.sphere = region.whole.sphere;
+                batch.castShadows = props->castShadows_;
+                frame_.batches.push_back(batch);
                 continue;
             }
             for (const PropBlock& block : region.blocks) {
@@ -189,24 +198,40 @@ void RenderSystem::collectProps(World& world, const Vec3* eye) {
                     continue;
                 }
                 if (beyond(blockDistance, farFrom) || beyond(blockDistance, liteFrom)) {
-                    const MeshId mesh = beyond(blockDistance, farFrom) ? far : lite;
-                    add(mesh, mesh, block.whole.buffer, true);
+                    gather(DrawnAndCasting, beyond(blockDistance, farFrom) ? 2 : 1, block.whole);
                     continue;
                 }
                 // Round the camera, cell by cell; the block casts its shadow at once.
                 if (props->castShadows_) {
-                    add(lite, lite, block.whole.buffer, true, true);
+                    gather(CastingOnly, 1, block.whole);
                 }
                 for (const PropCell& cell : block.cells) {
                     const float distance = distanceOf(cell);
                     if (drawTo > 0.0f && distance > drawTo) {
                         continue;
                     }
-                    const MeshId mesh = beyond(distance, farFrom)    ? far
-                                        : beyond(distance, liteFrom) ? lite
-                                                                     : full;
-                    add(mesh, lite, cell.buffer, false);
+                    gather(DrawnOnly,
+                           beyond(distance, farFrom)    ? 2
+                           : beyond(distance, liteFrom) ? 1
+                                                        : 0,
+                           cell);
                 }
+            }
+        }
+        batch.buffer = 0;
+        batch.first = batch.count = 0;
+        for (int role = 0; role < Roles; ++role) {
+            for (int level = 0; level < 3; ++level) {
+                if (lists[role][level].empty()) {
+                    continue;
+                }
+                InstanceBatch& b = frame_.batches.emplace_back(batch);
+                b.mesh = levels[level];
+                // Shadows come from the lite mesh, or the far one where that is drawn.
+                b.shadowMesh = role == DrawnAndCasting ? levels[level] : lite;
+                b.castShadows = props->castShadows_ && role != DrawnOnly;
+                b.shadowOnly = role == CastingOnly;
+                b.transforms = std::move(lists[role][level]);
             }
         }
     }

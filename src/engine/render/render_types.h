@@ -39,6 +39,10 @@ struct DrawItem {
     Mat4 model{1.0f};
     int layer = 0;
     bool castShadows = true;
+    // For a rigged mesh (one made with bones): where its bones start in Frame::bones, each the
+    // world matrix of a vertex at rest in model space. `model` then only places the bounds.
+    std::uint32_t firstBone = 0;
+    bool shadowOnly = false; // cast by the shadow pass, not drawn by the cameras
 };
 
 // Many copies of one mesh: either transforms sent this frame, or a buffer made once with
@@ -48,6 +52,12 @@ struct InstanceBatch {
     Material material;
     std::vector<Mat4> transforms;
     InstanceBufferId buffer = 0;
+    // With a buffer and a count: only copies first .. first + count - 1 of it, lying in `sphere`
+    // (world space). Neighbouring ranges of one buffer with one mesh and material are drawn in
+    // one call.
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    Vec4 sphere{0.0f};
     int layer = 0;
     bool castShadows = true;
     // Cameras farther than this from the batch's bounds skip it (grass, far forest); 0 = always.

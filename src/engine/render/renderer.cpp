@@ -98,6 +98,7 @@ void Renderer::Impl::drew(int triangles) {
 void Frame::clear() {
     cameras.clear();
     items.clear();
+    bones.clear();
     batches.clear();
     particles.clear();
     lines.clear();
@@ -175,8 +176,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(5, buffers);
     const GLuint arrays[] = {g.emptyVao, g.particleVao, g.lineVao, g.overlayVao, g.presentVao};
     glDeleteVertexArrays(5, arrays);
-    const GLuint textures[] = {g.white, g.targetColour, g.shadowMap};
-    glDeleteTextures(3, textures);
+    const GLuint textures[] = {g.white, g.targetColour, g.shadowMap, g.boneTexture};
+    glDeleteTextures(4, textures);
     glDeleteRenderbuffers(1, &g.targetDepth);
     const GLuint fbos[] = {g.targetFbo, g.shadowFbo};
     glDeleteFramebuffers(2, fbos);
@@ -276,6 +277,17 @@ MeshId Renderer::createMesh(const MeshData& data) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
+    if (!data.bones.empty()) {
+        static_assert(sizeof(VertexBone) == 2 * sizeof(std::uint16_t));
+        glGenBuffers(1, &m.bones);
+        glBindBuffer(GL_ARRAY_BUFFER, m.bones);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.bones.size() * sizeof(VertexBone)),
+                     data.bones.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(kBoneAttribute);
+        glVertexAttribPointer(kBoneAttribute, 2, GL_UNSIGNED_SHORT, GL_FALSE, sizeof(VertexBone),
+                              nullptr);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     // Most meshes have fewer than 65536 vertices: half the index memory.
     if (data.vertexCount() <= 0x10000) {
@@ -293,7 +305,9 @@ MeshId Renderer::createMesh(const MeshData& data) {
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     const Bounds b = data.bounds();
-    m.sphere = Vec4{b.centre(), glm::length(b.size()) * 0.5f};
+    // A rigged mesh's bounds are its rest pose; a stride or a leap reaches out a little further.
+    const float reach = m.bones != 0 ? 1.25f : 1.0f;
+    m.sphere = Vec4{b.centre(), glm::length(b.size()) * 0.5f * reach};
     m.live = true;
     return id;
 }
@@ -306,6 +320,9 @@ void Renderer::destroyMesh(MeshId id) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vertices);
     glDeleteBuffers(1, &m.indices);
+    if (m.bones != 0) {
+        glDeleteBuffers(1, &m.bones);
+    }
     m = GpuMesh{};
 }
 
@@ -479,16 +496,23 @@ InstanceBufferId Renderer::createInstanceBuffer(MeshId mesh, const std::vector<M
                  transforms.data(), GL_STATIC_DRAW);
     b.count = static_cast<GLsizei>(transforms.size());
     b.mesh = mesh;
+    b.sphere = sphereAroundCopies(m->sphere, transforms.data(), transforms.size());
+    b.live = true;
+    return id;
+}
+
+Vec4 sphereAroundCopies(const Vec4& meshSphere, const Mat4* transforms, std::size_t count) {
+    if (count == 0) {
+        return Vec4{0.0f};
+    }
     Vec3 lo{std::numeric_limits<float>::max()};
     Vec3 hi{std::numeric_limits<float>::lowest()};
-    for (const Mat4& t : transforms) {
-        const Vec4 s = transformSphere(m->sphere, t);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec4 s = transformSphere(meshSphere, transforms[i]);
         lo = glm::min(lo, Vec3{s} - s.w);
         hi = glm::max(hi, Vec3{s} + s.w);
     }
-    b.sphere = Vec4{(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f};
-    b.live = true;
-    return id;
+    return Vec4{(lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f};
 }
 
 void Renderer::destroyInstanceBuffer(InstanceBufferId id) {

@@ -25,6 +25,7 @@ struct Frame {
     Environment environment;
     std::vector<CameraView> cameras;
     std::vector<DrawItem> items;
+    std::vector<Mat4> bones; // of the rigged items
     std::vector<InstanceBatch> batches;
     std::vector<ParticleBatch> particles;
     std::vector<LineBatch> lines;
@@ -46,6 +47,9 @@ struct RenderStats {
     double submitMilliseconds = 0.0;
 };
 
+// Sphere (centre, radius) round `count` copies of a mesh's bounding sphere placed by `transforms`.
+Vec4 sphereAroundCopies(const Vec4& meshSphere, const Mat4* transforms, std::size_t count);
+
 // Draws frames into an offscreen target the size of the window's drawable, then shows it;
 // the target keeps the last frame, so screenshots and read-backs can be taken at any time.
 class Renderer {
@@ -56,7 +60,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // 0 and a log line for a mesh that fails MeshData::valid() or is empty.
+    // 0 and a log line for a mesh that fails MeshData::valid() or is empty. A mesh with bones is
+    // drawn rigged: its items carry their bones in the frame.
     MeshId createMesh(const MeshData& mesh);
     void destroyMesh(MeshId id);
     // Bounding sphere of a mesh in its own space (centre xyz, radius w); zero for unknown ids.

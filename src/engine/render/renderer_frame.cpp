@@ -7,11 +7,33 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib> // DBG
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 
 namespace {
+
+// Adds `call` to a recent call that draws the copies just before it in the same buffer with the
+// same mesh and material; false when there is none. Props hand out their cells in buffer order,
+// one mesh or another, so the last few calls are enough to look at.
+bool extendNeighbour(std::vector<DrawCall>& calls, const DrawCall& call) {
+    constexpr std::size_t kLookBack = 8;
+    const std::size_t n = calls.size();
+    for (std::size_t i = n; i > 0 && i + kLookBack > n; --i) {
+        DrawCall& c = calls[i - 1];
+        if (c.buffer == call.buffer && c.mesh == call.mesh &&
+            c.first + static_cast<std::size_t>(c.count) == call.first &&
+            (c.material == call.material || *c.material == *call.material)) {
+            c.count += call.count;
+            c.distance = std::max(c.distance, call.distance);
+            return true;
+        }
+    }
+    return false;
+}
 
 // What one pass (a camera, or the sun's shadow) sees, as instanced draw calls.
 struct Collector {
@@ -75,8 +97,12 @@ struct Collector {
             e.item = k.item;
             e.layer = layerBit(item.layer);
             e.castShadows = item.castShadows;
+            e.shadowOnly = item.shadowOnly;
             e.transparent = item.material.transparent;
             g.stream[p] = item.model;
+            if (g.mesh(item.mesh)->bones != 0) {
+                g.stream[p][0][3] = static_cast<float>(item.firstBone);
+            }
         }
     }
 
@@ -128,7 +154,8 @@ struct Collector {
             for (; p < m && runOf(p) == run; ++p) {
                 const SortedItem& e = g.entries[p];
                 if ((mask & e.layer) == 0 ||
-                    (shadowPass && (!e.castShadows || e.sphere.w < kLeastCaster))) {
+                    (shadowPass && (!e.castShadows || e.sphere.w < kLeastCaster)) ||
+                    (lit && e.shadowOnly)) {
                     continue;
                 }
                 if (!frustum.intersectsSphere(Vec3{e.sphere}, e.sphere.w) ||
@@ -178,21 +205,30 @@ struct Collector {
             std::vector<DrawCall>& out = blend ? *blended : opaque;
             if (batch.buffer != 0) {
                 const GpuInstances* inst = g.instanceBuffer(batch.buffer);
-                if (inst == nullptr) {
+                const bool range = batch.count > 0;
+                if (inst == nullptr ||
+                    (range && static_cast<std::size_t>(batch.first) + batch.count >
+                                  static_cast<std::size_t>(inst->count))) {
                     continue;
                 }
-                if (!frustum.intersectsSphere(Vec3{inst->sphere}, inst->sphere.w) ||
+                const Vec4& sphere = range ? batch.sphere : inst->sphere;
+                if (!frustum.intersectsSphere(Vec3{sphere}, sphere.w) ||
                     (shadowPass && reach > 0.0f &&
-                     glm::length(Vec2{inst->sphere.x - eye.x, inst->sphere.z - eye.z}) >
-                         reach + inst->sphere.w) ||
+                     glm::length(Vec2{sphere.x - eye.x, sphere.z - eye.z}) > reach + sphere.w) ||
                     (!shadowPass && batch.drawDistance > 0.0f &&
-                     glm::distance(eye, Vec3{inst->sphere}) - inst->sphere.w >
-                         batch.drawDistance)) {
+                     glm::distance(eye, Vec3{sphere}) - sphere.w > batch.drawDistance)) {
                     ++stats.culled;
                     continue;
                 }
-                out.push_back(DrawCall{meshId, &batch.material, inst->buffer, 0, inst->count,
-                                       glm::distance(eye, Vec3{inst->sphere})});
+                const DrawCall call{meshId,
+                                    &batch.material,
+                                    inst->buffer,
+                                    range ? batch.first : 0,
+                                    range ? static_cast<GLsizei>(batch.count) : inst->count,
+                                    glm::distance(eye, Vec3{sphere})};
+                if (blend || !extendNeighbour(out, call)) {
+                    out.push_back(call);
+                }
                 continue;
             }
             DrawCall call{meshId, &batch.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
@@ -452,6 +488,7 @@ FramePlan Renderer::Impl::planFrame(const Frame& frame, const glm::ivec2& size,
                   [](const DrawCall& a, const DrawCall& b) { return a.distance > b.distance; });
     }
     uploadStream(streamBuffer, streamCapacity, stream.data(), stream.size() * sizeof(Mat4));
+    uploadBones(frame);
 
     // Particles and lines go up once too; each batch remembers where its part starts.
     std::vector<Vec4> particleData;
@@ -478,6 +515,38 @@ FramePlan Renderer::Impl::planFrame(const Frame& frame, const glm::ivec2& size,
     plan.fog = Vec3{env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f};
     plan.sunLight = env.sunColour * std::max(env.sunIntensity, 0.0f);
     return plan;
+}
+
+void Renderer::Impl::uploadBones(const Frame& frame) {
+    const std::size_t count = frame.bones.size();
+    if (count == 0) {
+        return;
+    }
+    const int rows = static_cast<int>((count + kBonesPerRow - 1) / kBonesPerRow);
+    if (boneTexture == 0) {
+        glGenTextures(1, &boneTexture);
+    }
+    glActiveTexture(GL_TEXTURE0 + kBoneUnit);
+    glBindTexture(GL_TEXTURE_2D, boneTexture);
+    if (rows > boneRows) {
+        // Grown by doubling so that a herd coming into view does not reallocate every frame.
+        boneRows = std::max(rows, boneRows * 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kBonesPerRow * 3, boneRows, 0, GL_RGBA, GL_FLOAT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    boneTexels.resize(static_cast<std::size_t>(rows) * kBonesPerRow * 3);
+    for (std::size_t b = 0; b < count; ++b) {
+        const Mat4& m = frame.bones[b];
+        for (int r = 0; r < 3; ++r) {
+            boneTexels[b * 3 + static_cast<std::size_t>(r)] = glm::row(m, r);
+        }
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kBonesPerRow * 3, rows, GL_RGBA, GL_FLOAT,
+                    boneTexels.data());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 // The target goes to the window as one textured quad with the overlay's program rather than a

@@ -13,10 +13,16 @@
 
 namespace engine {
 
+// Vertex attribute of a rigged mesh's VertexBone (0-3 are the vertex, 4-7 the instance matrix).
+constexpr GLuint kBoneAttribute = 8;
+// Texture unit of the frame's bones (0 is the material's texture, 1 the shadow map).
+constexpr int kBoneUnit = 2;
+
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vertices = 0;
     GLuint indices = 0;
+    GLuint bones = 0; // a rigged mesh's VertexBone per vertex; 0 for the others
     GLsizei indexCount = 0;
     GLenum indexType = GL_UNSIGNED_INT;
     Vec4 sphere{0.0f}; // centre, radius in mesh space
@@ -62,6 +68,7 @@ struct SortedItem {
     std::uint32_t item = 0; // index into the frame's items
     LayerMask layer = 0;    // the item's layer as a mask bit
     bool castShadows = true;
+    bool shadowOnly = false;
     bool transparent = false;
 };
 
@@ -128,6 +135,12 @@ struct Renderer::Impl {
     GLuint targetDepth = 0;
     glm::ivec2 targetSize{0, 0};
 
+    // The frame's bones, three texels (the rows of an affine matrix) each, kBonesPerRow a row.
+    static constexpr int kBonesPerRow = 256;
+    GLuint boneTexture = 0;
+    int boneRows = 0;
+    std::vector<Vec4> boneTexels;
+
     GLuint shadowFbo = 0;
     GLuint shadowMap = 0;
     int shadowSize = 1024;
@@ -170,6 +183,8 @@ struct Renderer::Impl {
     void particlePass(const FramePlan& plan, const CameraPass& camera, RenderStats& stats);
     void linePass(const FramePlan& plan, const CameraPass& camera, RenderStats& stats);
     void overlayPass(const FramePlan& plan, RenderStats& stats);
+    void uploadBones(const Frame& frame);
+    void bindBones(ShaderProgram& program) const;
     void drawCalls(ShaderProgram& program, const std::vector<DrawCall>& calls, bool materials,
                    RenderStats& stats);
 

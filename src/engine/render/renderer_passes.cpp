@@ -5,16 +5,25 @@
 #include <cmath>
 
 // The passes of a frame, each leaving the GL state the next one expects.
+#include <cstdio>
+#include <cstdlib> // DBG
 
 namespace engine {
 
 void Renderer::Impl::drawCalls(ShaderProgram& program, const std::vector<DrawCall>& calls,
                                bool materials, RenderStats& stats) {
     const Material* last = nullptr;
+    bindBones(program);
+    bool rigged = false;
+    program.set("uRigged", 0.0f);
     for (const DrawCall& call : calls) {
         const GpuMesh* m = mesh(call.mesh);
         if (m == nullptr || call.count <= 0) {
             continue;
+        }
+        if (rigged != (m->bones != 0)) {
+            rigged = m->bones != 0;
+            program.set("uRigged", rigged ? 1.0f : 0.0f);
         }
         if (materials && (last == nullptr || !(*last == *call.material))) {
             const Material& mat = *call.material;
@@ -36,6 +45,13 @@ void Renderer::Impl::drawCalls(ShaderProgram& program, const std::vector<DrawCal
         stats.triangles += m->indexCount / 3 * call.count;
         drew(m->indexCount / 3 * call.count);
     }
+}
+
+void Renderer::Impl::bindBones(ShaderProgram& program) const {
+    program.set("uBones", kBoneUnit);
+    glActiveTexture(GL_TEXTURE0 + kBoneUnit);
+    glBindTexture(GL_TEXTURE_2D, boneTexture);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 // The sun's depth, drawn from both sides so that thin shapes cast too. The map is cleared even

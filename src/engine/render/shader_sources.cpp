@@ -2,6 +2,26 @@
 
 namespace engine::shaders {
 
+// Rigged meshes (an animal's parts in one mesh): each vertex names its bone, and the bones of
+// every instance lie in a float texture, three texels (the rows of an affine matrix) a bone,
+// 256 bones a row. An instance's first bone rides in its model matrix's row 3 of column 0,
+// which an affine matrix leaves 0. Unrigged meshes leave the bone attribute unset: (0, 0).
+#define PROWL_BONES_GLSL                                                                           \
+    "layout(location = 8) in vec2 aBone; // bone, 1 where the part ignores the texture\n"          \
+    "uniform highp sampler2D uBones;\n"                                                            \
+    "uniform float uRigged;\n"                                                                     \
+    "mat4 vertexMatrix() {\n"                                                                      \
+    "    if (uRigged < 0.5) {\n"                                                                   \
+    "        return aModel;\n"                                                                     \
+    "    }\n"                                                                                      \
+    "    int bone = int(aModel[0][3] + 0.5) + int(aBone.x + 0.5);\n"                               \
+    "    ivec2 at = ivec2(bone % 256 * 3, bone / 256);\n"                                          \
+    "    vec4 r0 = texelFetch(uBones, at, 0);\n"                                                   \
+    "    vec4 r1 = texelFetch(uBones, at + ivec2(1, 0), 0);\n"                                     \
+    "    vec4 r2 = texelFetch(uBones, at + ivec2(2, 0), 0);\n"                                     \
+    "    return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));\n"                          \
+    "}\n"
+
 // Instanced everywhere: a single draw is an instance count of one.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -9,6 +29,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in mat4 aModel;
+)" PROWL_BONES_GLSL R"(
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uNormalOffset;
@@ -17,15 +38,18 @@ out vec3 vNormal;
 out vec4 vColour;
 out vec2 vUv;
 out vec4 vShadow;
+out float vPlain;
 void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
+    mat4 model = vertexMatrix();
+    vec4 world = model * vec4(aPosition, 1.0);
     // Inverse transpose of a rotation and scale, without inverting a matrix per vertex.
-    mat3 m = mat3(aModel);
+    mat3 m = mat3(model);
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vNormal = normalize(m * (aNormal / max(s2, vec3(1e-8))));
     vWorld = world.xyz;
     vColour = aColour;
     vUv = aUv;
+    vPlain = aBone.y;
     vShadow = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
 }
@@ -37,6 +61,7 @@ in vec3 vNormal;
 in vec4 vColour;
 in vec2 vUv;
 in vec4 vShadow;
+in float vPlain;
 uniform vec4 uColour;
 uniform vec3 uEmission;
 uniform float uUnlit;
@@ -68,7 +93,7 @@ float sunVisibility() {
 }
 
 void main() {
-    vec4 base = uColour * vColour * texture(uTexture, vUv);
+    vec4 base = uColour * vColour * mix(texture(uTexture, vUv), vec4(1.0), vPlain);
     vec3 colour = base.rgb;
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);
@@ -93,9 +118,10 @@ void main() {
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 aModel;
+)" PROWL_BONES_GLSL R"(
 uniform mat4 uLightViewProjection;
 void main() {
-    gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProjection * vertexMatrix() * vec4(aPosition, 1.0);
 }
 )";
 

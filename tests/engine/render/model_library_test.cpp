@@ -56,7 +56,15 @@ TEST(ModelLibrary, AFolderWithoutTheModelMakesNoMeshOrRig) {
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(game.rig("soldier", &meshes), rig);
     ASSERT_FALSE(rig->parts.empty());
-    EXPECT_TRUE(meshes.contains(rig->parts.front().mesh));
+    ASSERT_FALSE(rig->levels.empty());
+    for (const RigLayout::Level& level : rig->levels) {
+        EXPECT_TRUE(meshes.contains(level.mesh)) << level.mesh;
+        // Made from the parts at hand, it matches the mesh the name builds.
+        const std::optional<MeshData> named = generateNamedMesh(level.mesh, &game);
+        ASSERT_TRUE(named.has_value()) << level.mesh;
+        EXPECT_EQ(meshes.data(level.mesh)->bones, named->bones) << level.mesh;
+        EXPECT_EQ(meshes.data(level.mesh)->triangleCount(), named->triangleCount()) << level.mesh;
+    }
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/generate/image_data.h"
+#include "engine/render/generate/part_meshes.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/model_library.h"
 #include "engine/render/model_rig.h"
 #include "engine/render/render_system.h"
@@ -61,6 +65,24 @@ struct RigScene {
     }
 };
 
+// The one item a single rig draws with (beside its shadow's), or null.
+const DrawItem* rigItem(RigScene& s) {
+    const DrawItem* drawn = nullptr;
+    for (const DrawItem& item : s.render->frame().items) {
+        if (!item.shadowOnly) {
+            EXPECT_EQ(drawn, nullptr) << "one drawn item per rig";
+            drawn = &item;
+        }
+    }
+    return drawn;
+}
+
+// Where a part's bone puts it: rest pose in model space back through the part's rest matrix.
+Mat4 drawnPlace(RigScene& s, const DrawItem& item, const ModelRig& rig, std::size_t part) {
+    const std::vector<Mat4> rest = partMatrices(buildPartMeshes(*s.models.get(rig.model())));
+    return s.render->frame().bones.at(item.firstBone + part) * rest.at(part);
+}
+
 TEST(ModelRig, PartsFollowTheModelFileAndClipsMoveThem) {
     RigScene s;
     ASSERT_NE(s.renderer, nullptr);
@@ -80,13 +102,28 @@ TEST(ModelRig, PartsFollowTheModelFileAndClipsMoveThem) {
     s.world.step(0.2f);
     EXPECT_NE(before, leg->transform().localRotation());
 
-    const auto& items = s.render->frame().items;
-    EXPECT_EQ(items.size(), rig.partCount());
-    std::set<MeshId> meshes;
-    for (const DrawItem& item : items) {
-        meshes.insert(item.mesh);
+    // The whole deer is one draw of its rigged mesh, a bone per part.
+    const DrawItem* item = rigItem(s);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->mesh, s.render->meshes().gpu("rig:deer@0"));
+    EXPECT_TRUE(item->castShadows) << "drawn in full, it casts its own shadow";
+    EXPECT_EQ(s.render->frame().items.size(), 1u);
+    EXPECT_EQ(s.render->frame().bones.size(), rig.partCount());
+    for (const std::string name : {"leg_fl_upper", "body", "head"}) {
+        std::size_t index = 0;
+        while (index < rig.partCount() &&
+               s.models.rig("deer", nullptr)->parts[index].name != name) {
+            ++index;
+        }
+        ASSERT_LT(index, rig.partCount()) << name;
+        const Mat4 drawn = drawnPlace(s, *item, rig, index);
+        const Mat4 want = rig.part(name)->transform().localToWorld();
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                EXPECT_NEAR(drawn[c][r], want[c][r], 1e-4f) << name;
+            }
+        }
     }
-    EXPECT_EQ(meshes.size(), rig.partCount()) << "each part draws its own mesh";
 }
 
 // The rig keeps its parts between frames: what it draws must still follow a part that moves,
@@ -99,63 +136,182 @@ TEST(ModelRig, DrawnPartsFollowMovesHidingAndRemoval) {
     ModelRig& rig = deer.addComponent<ModelRig>();
     rig.model_ = "deer";
     deer.setActive(true);
+    const std::vector<RigLayout::Part>& layout = s.models.rig("deer", nullptr)->parts;
+    const auto indexOf = [&](const char* name) {
+        std::size_t i = 0;
+        while (i < layout.size() && layout[i].name != name) {
+            ++i;
+        }
+        return i;
+    };
+    const std::size_t neckAt = indexOf("neck"), headAt = indexOf("head"),
+                      legAt = indexOf("leg_fl_upper");
     GameObject* neck = rig.part("neck");
     GameObject* head = rig.part("head");
     GameObject* leg = rig.part("leg_fl_upper");
     ASSERT_TRUE(neck && head && leg);
-    const MeshId headMesh = s.render->meshes().gpu("model:deer/head");
-    const MeshId legMesh = s.render->meshes().gpu("model:deer/leg_fl_upper");
-    ASSERT_NE(headMesh, 0u);
-    const auto drawn = [&](MeshId mesh) -> const DrawItem* {
-        for (const DrawItem& item : s.render->frame().items) {
-            if (item.mesh == mesh) {
-                return &item;
+    // Parts drawn: those whose bone is not the zero matrix that shrinks them away.
+    const auto drawnParts = [&] {
+        std::set<std::size_t> out;
+        const DrawItem* item = rigItem(s);
+        if (item == nullptr) {
+            return out;
+        }
+        for (std::size_t i = 0; i < rig.partCount(); ++i) {
+            if (s.render->frame().bones.at(item->firstBone + i) != Mat4{0.0f}) {
+                out.insert(i);
             }
         }
-        return nullptr;
+        return out;
     };
-    const auto subtree = [](const GameObject& part) {
-        std::size_t count = 0;
-        std::vector<const Transform*> open{&part.transform()};
-        while (!open.empty()) {
-            const Transform* t = open.back();
-            open.pop_back();
-            ++count;
-            open.insert(open.end(), t->children().begin(), t->children().end());
+    const auto subtree = [&](std::size_t root) {
+        std::set<std::size_t> out{root};
+        for (std::size_t i = root + 1; i < layout.size(); ++i) {
+            if (out.count(static_cast<std::size_t>(layout[i].parent)) != 0) {
+                out.insert(i);
+            }
         }
-        return count;
+        return out;
+    };
+    const auto without = [](std::set<std::size_t> all, const std::set<std::size_t>& gone) {
+        for (std::size_t i : gone) {
+            all.erase(i);
+        }
+        return all;
     };
     s.world.step(0.1f);
-    const std::size_t all = s.render->frame().items.size();
-    EXPECT_EQ(all, rig.partCount());
+    const std::set<std::size_t> all = drawnParts();
+    EXPECT_EQ(all.size(), rig.partCount());
 
     head->transform().setLocalPosition(head->transform().localPosition() + Vec3{0, 2, 0});
     deer.transform().setPosition({5, 0, -3});
     s.world.step(0.1f);
-    ASSERT_NE(drawn(headMesh), nullptr);
-    EXPECT_EQ(drawn(headMesh)->model, head->transform().localToWorld());
-    EXPECT_NEAR(drawn(headMesh)->model[3].x, head->transform().position().x, 1e-5f);
+    ASSERT_NE(rigItem(s), nullptr);
+    const Mat4 drawnHead = drawnPlace(s, *rigItem(s), rig, headAt);
+    EXPECT_NEAR(drawnHead[3].x, head->transform().position().x, 1e-4f);
+    EXPECT_NEAR(drawnHead[3].y, head->transform().position().y, 1e-4f);
 
     head->setActive(false);
     s.world.step(0.1f);
-    EXPECT_EQ(drawn(headMesh), nullptr);
-    EXPECT_EQ(s.render->frame().items.size(), all - subtree(*head));
+    EXPECT_EQ(drawnParts(), without(all, subtree(headAt)));
     head->setActive(true);
     neck->setActive(false); // the head goes with it
     s.world.step(0.1f);
-    EXPECT_EQ(drawn(headMesh), nullptr);
+    EXPECT_EQ(drawnParts(), without(all, subtree(neckAt)));
+    EXPECT_EQ(drawnParts().count(headAt), 0u);
     neck->setActive(true);
     s.world.step(0.1f);
-    EXPECT_NE(drawn(headMesh), nullptr);
-    EXPECT_EQ(s.render->frame().items.size(), all);
+    EXPECT_EQ(drawnParts(), all);
 
-    const std::size_t legParts = subtree(*leg);
     s.world.destroy(*leg);
     s.world.step(0.1f);
     s.world.step(0.1f);
     EXPECT_EQ(rig.part("leg_fl_upper"), nullptr);
-    EXPECT_EQ(drawn(legMesh), nullptr);
-    EXPECT_EQ(s.render->frame().items.size(), all - legParts);
+    EXPECT_EQ(drawnParts(), without(all, subtree(legAt)));
+
+    // With no part shown the rig draws nothing and leaves no bones behind.
+    rig.part("body")->setActive(false);
+    s.world.step(0.1f);
+    EXPECT_EQ(rigItem(s), nullptr);
+    EXPECT_TRUE(s.render->frame().bones.empty());
+}
+
+// Two deer in one instanced draw must look exactly like their parts merged at rest and drawn
+// as plain meshes: a bone read from the wrong place, row or instance would move triangles.
+TEST(ModelRig, RiggedDrawsMatchTheModelDrawnWhole) {
+    RigScene s;
+    ASSERT_NE(s.renderer, nullptr);
+    GameObject& eye = s.world.createObject("Main Camera");
+    Camera& camera = eye.addComponent<Camera>();
+    camera.clearFlags_ = ClearMode::SolidColour;
+    // Narrow and from afar, so that both deer stand at one distance and draw all their parts.
+    camera.fieldOfView_ = 15.0f;
+    eye.transform().setPosition({0.4f, 0.9f, -8.5f});
+    struct Place {
+        Vec3 position;
+        float turn;
+    };
+    const Place places[] = {{{-0.6f, 0.0f, 0.0f}, 30.0f}, {{1.4f, 0.2f, 1.5f}, -100.0f}};
+    std::vector<GameObject*> rigs, wholes;
+    for (const Place& p : places) {
+        GameObject& deer = s.world.createObject("deer");
+        deer.setActive(false);
+        ModelRig& rig = deer.addComponent<ModelRig>();
+        rig.model_ = "deer";
+        rig.skin_ = -1; // plain, like the whole mesh
+        deer.transform().setPosition(p.position);
+        deer.transform().setEulerAngles({0.0f, p.turn, 0.0f});
+        deer.setActive(true);
+        rigs.push_back(&deer);
+        GameObject& whole = s.world.createObject("whole deer");
+        whole.addComponent<MeshRenderer>().mesh_ = "model:deer";
+        whole.transform().setPosition(p.position);
+        whole.transform().setEulerAngles({0.0f, p.turn, 0.0f});
+        whole.setActive(false);
+        wholes.push_back(&whole);
+    }
+    const auto draw = [&] {
+        s.world.step(0.1f);
+        s.render->render();
+        return s.renderer->readPixels();
+    };
+    const ImageData rigged = draw();
+    EXPECT_EQ(s.renderer->stats().drawCalls, 1) << "both deer in one draw";
+    for (std::size_t i = 0; i < rigs.size(); ++i) {
+        rigs[i]->setActive(false);
+        wholes[i]->setActive(true);
+    }
+    const ImageData whole = draw();
+    ASSERT_EQ(rigged.pixels.size(), whole.pixels.size());
+    const Vec4 background = eye.getComponent<Camera>()->background_;
+    const glm::ivec3 clear{glm::round(Vec3{background} * 255.0f)};
+    int covered = 0, differing = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); i += 4) {
+        const glm::ivec3 a{rigged.pixels[i], rigged.pixels[i + 1], rigged.pixels[i + 2]};
+        const glm::ivec3 b{whole.pixels[i], whole.pixels[i + 1], whole.pixels[i + 2]};
+        if (glm::any(glm::greaterThan(glm::abs(b - clear), glm::ivec3{2}))) {
+            ++covered;
+        }
+        if (glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec3{8}))) {
+            ++differing;
+        }
+    }
+    EXPECT_GT(covered, 1500) << "the deer fill a good part of the view";
+    EXPECT_LT(differing, covered / 100) << differing << " of " << covered << " covered pixels";
+}
+
+// Far off the eyes, hooves and then ears go; near the camera every part is drawn.
+TEST(ModelRig, FarRigsDrawFewerPartsAndNearOnesAll) {
+    RigScene s;
+    ASSERT_NE(s.renderer, nullptr);
+    s.world.createObject("Main Camera").addComponent<Camera>();
+    GameObject& deer = s.animal("deer", "deer", "Idle");
+    ModelRig& rig = *deer.getComponent<ModelRig>();
+    const std::shared_ptr<const RigLayout> layout = s.models.rig("deer", nullptr);
+    ASSERT_GE(layout->levels.size(), 2u);
+    int lastLevel = -1;
+    int lastTriangles = 1 << 30;
+    for (const float distance : {3.0f, 60.0f, 150.0f, 400.0f}) {
+        deer.transform().setPosition({0.0f, 0.0f, distance});
+        s.world.step(0.1f);
+        s.render->render();
+        EXPECT_GE(rig.drawnLevel(), lastLevel) << distance;
+        EXPECT_LE(s.renderer->stats().triangles, lastTriangles) << distance;
+        lastLevel = rig.drawnLevel();
+        lastTriangles = s.renderer->stats().triangles;
+        // Beyond full detail the shadow is cast by the coarsest level, on the same bones.
+        const auto& items = s.render->frame().items;
+        const MeshId coarsest = s.render->meshes().gpu(layout->levels.back().mesh);
+        ASSERT_FALSE(items.empty());
+        const DrawItem& caster = items.back();
+        EXPECT_TRUE(caster.castShadows) << distance;
+        EXPECT_EQ(caster.mesh == coarsest, rig.drawnLevel() > 0) << distance;
+        EXPECT_EQ(caster.firstBone, items.front().firstBone);
+        if (distance == 3.0f) {
+            EXPECT_EQ(rig.drawnLevel(), 0);
+        }
+    }
+    EXPECT_EQ(lastLevel, static_cast<int>(layout->levels.size()) - 1);
 }
 
 TEST(ModelRig, SkinsSwapTheFurTextureAndBadIndicesAreRefused) {

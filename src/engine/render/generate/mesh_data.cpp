@@ -55,6 +55,11 @@ void MeshData::append(const MeshData& other, const Mat4& m) {
         addVertex(p, n, i < other.colours.size() ? other.colours[i] : Vec4{1.0f},
                   i < other.uvs.size() ? other.uvs[i] : Vec2{0.0f});
     }
+    if (!bones.empty() || !other.bones.empty()) {
+        bones.resize(base);
+        bones.insert(bones.end(), other.bones.begin(), other.bones.end());
+        bones.resize(positions.size());
+    }
     indices.reserve(indices.size() + other.indices.size());
     for (std::size_t t = 0; t + 2 < other.indices.size(); t += 3) {
         if (mirrored) {
@@ -136,7 +141,8 @@ Bounds MeshData::bounds() const {
 
 bool MeshData::valid() const {
     const std::size_t n = positions.size();
-    if (normals.size() != n || colours.size() != n || uvs.size() != n || indices.size() % 3 != 0) {
+    if (normals.size() != n || colours.size() != n || uvs.size() != n || indices.size() % 3 != 0 ||
+        (!bones.empty() && bones.size() != n)) {
         return false;
     }
     for (const auto i : indices) {

@@ -26,12 +26,24 @@ struct Bounds {
 
 enum class Shading { Flat, Smooth };
 
+// Which bone a vertex of a rigged mesh follows, and whether it ignores the material's texture
+// (plain parts, eyes and claws, among furred ones).
+struct VertexBone {
+    std::uint16_t bone = 0;
+    std::uint16_t plain = 0;
+
+    bool operator==(const VertexBone&) const = default;
+};
+
 struct MeshData {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec4> colours;
     std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;
+    // Empty, or one per vertex for a mesh drawn with bones (an animal's parts in one mesh). Kept
+    // by append() and transform(); other edits that rebuild the vertices leave it inconsistent.
+    std::vector<VertexBone> bones;
 
     std::size_t vertexCount() const { return positions.size(); }
     std::size_t triangleCount() const { return indices.size() / 3; }
@@ -59,7 +71,8 @@ struct MeshData {
     void tint(const Vec4& tint);
 
     Bounds bounds() const;
-    // Arrays of equal length, index count a multiple of three, every index in range.
+    // Arrays of equal length (bones empty or as long), index count a multiple of three, every
+    // index in range.
     bool valid() const;
 };
 

@@ -20,7 +20,8 @@ Quat axisRotation(int axis, float sign) {
     return glm::rotation(kUp, target);
 }
 
-MeshData shapeMesh(const PartDescription& p) {
+MeshData shapeMesh(const PartDescription& p, PartDetail detail) {
+    const bool coarse = detail == PartDetail::Coarse;
     const Quat turn = axisRotation(p.axis, p.axisSign);
     // Sizes across the long axis, as seen from the shape's own x and z.
     const Vec3 across1 = glm::abs(turn * kRight);
@@ -33,19 +34,20 @@ MeshData shapeMesh(const PartDescription& p) {
     case PartShape::Box:
         return makeBox(p.size, p.colour);
     case PartShape::Sphere:
-        m = makeUvSphere(0.5f, 10, 7, p.colour);
+        m = makeUvSphere(0.5f, coarse ? 6 : 10, coarse ? 4 : 7, p.colour);
         m.transform(glm::scale(Mat4{1.0f}, p.size));
         return m;
     case PartShape::Capsule:
         // Round caps on the first cross axis; the second is squeezed to fit.
-        m = makeCapsule(0.5f, std::max(length / w, 1.0f), 10, 3, p.colour);
+        m = makeCapsule(0.5f, std::max(length / w, 1.0f), coarse ? 6 : 10, coarse ? 1 : 3,
+                        p.colour);
         m.transform(glm::mat4_cast(turn) * glm::scale(Mat4{1.0f}, Vec3{w, w, d}));
         return m;
     case PartShape::Cylinder:
-        m = makeCylinder(0.5f, 0.5f, 1.0f, 8, p.colour);
+        m = makeCylinder(0.5f, 0.5f, 1.0f, coarse ? 5 : 8, p.colour);
         break;
     case PartShape::Cone:
-        m = makeCone(0.5f, 1.0f, 8, p.colour);
+        m = makeCone(0.5f, 1.0f, coarse ? 5 : 8, p.colour);
         break;
     }
     m.transform(glm::mat4_cast(turn) * glm::scale(Mat4{1.0f}, Vec3{w, length, d}));
@@ -65,7 +67,7 @@ void scaleUvs(MeshData& m, const PartDescription& p) {
 
 } // namespace
 
-std::vector<PartMesh> buildPartMeshes(const ModelDescription& desc) {
+std::vector<PartMesh> buildPartMeshes(const ModelDescription& desc, PartDetail detail) {
     std::vector<PartMesh> out;
     out.reserve(desc.parts.size());
     const int head = desc.findPart("head");
@@ -89,7 +91,7 @@ std::vector<PartMesh> buildPartMeshes(const ModelDescription& desc) {
         part.offset = p.offset * offsetScale;
         part.rotation = eulerDegrees(p.rotation);
         part.material = p.material;
-        MeshData shape = shapeMesh(p);
+        MeshData shape = shapeMesh(p, detail);
         if (p.material == "skin") {
             scaleUvs(shape, p);
         }
@@ -124,6 +126,29 @@ MeshData mergeParts(const std::vector<PartMesh>& parts, const std::vector<Quat>*
     MeshData m;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         m.append(parts[i].mesh, world[i]);
+    }
+    return m;
+}
+
+float partRadius(const MeshData& mesh) {
+    return 0.5f * glm::length(mesh.bounds().size());
+}
+
+MeshData rigMesh(const std::vector<PartMesh>& parts, int level) {
+    const float smallest = level > 0 && level < kRigLevels ? kRigLevelSmallest[level] : 0.0f;
+    const std::vector<Mat4> rest = partMatrices(parts);
+    MeshData m;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const MeshData& part = parts[i].mesh;
+        if (part.empty() || partRadius(part) < smallest) {
+            continue;
+        }
+        const std::size_t first = m.vertexCount();
+        m.append(part, rest[i]);
+        m.bones.resize(first);
+        m.bones.resize(m.vertexCount(), VertexBone{static_cast<std::uint16_t>(i),
+                                                   parts[i].material == "skin" ? std::uint16_t{0}
+                                                                               : std::uint16_t{1}});
     }
     return m;
 }
