@@ -48,18 +48,17 @@ void ModelRig::prepareLoad(LoadWork& work) {
         !work.firstAsk("rig:" + model_ + ":" + std::to_string(skin_))) {
         return;
     }
-    // The rig (kept by the model library) first, then its parts' meshes and the skin, so the
+    // The rig (kept by the model library) first, then its meshes' uploads and the skin, so the
     // first drawn frame only draws.
     work.onMain("rigs", [this, &work, render, models] {
         auto layout = models->rig(model_, render != nullptr ? &render->meshes() : nullptr);
         if (!layout || render == nullptr) {
             return;
         }
-        std::vector<std::string> names;
-        for (const RigLayout::Part& p : layout->parts) {
-            names.push_back(p.mesh);
+        // The rig built its merged meshes, one a level; parts are drawn through them.
+        for (const RigLayout::Level& level : layout->levels) {
+            work.onMain("uploads", [render, mesh = level.mesh] { render->meshes().gpu(mesh); });
         }
-        warmMeshes(work, render->meshes(), names);
         if (skin_ >= 0 && static_cast<std::size_t>(skin_) < layout->skinTextures.size()) {
             const std::string skin = layout->skinTextures[static_cast<std::size_t>(skin_)];
             render->textures().prefetch(skin);
