@@ -6,6 +6,7 @@
 // over the same level without them ("animals" 0 is that level), and how many were in the fight
 // (chasing or striking) when it ended.
 
+#include "animal_curve.h"
 #include "game/creatures/ai_set_c.h"
 #include "level_fight.h"
 
@@ -52,18 +53,7 @@ void BM_LevelFight(benchmark::State& state) {
     state.counters["hunters"] = static_cast<double>(hunters.size());
     state.counters["engaged"] = engaged;
 }
-BENCHMARK(BM_LevelFight)
-    ->ArgName("animals")
-    ->Arg(0)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(800)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    // The same frames every run (20 s of play after 2 s of settling), so runs and profiles of
-    // them compare: the herd spreads and the fight closes in as it goes on.
-    ->Iterations(600);
+BENCHMARK(BM_LevelFight)->Apply(bench::animalCurve);
 
 } // namespace
 

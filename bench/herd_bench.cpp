@@ -2,6 +2,7 @@
 // AI) placed round the cat in MainScene's free roam, every one of them walking somewhere new
 // whenever it arrives, spread at the same density whatever their number. Reported per frame: wall
 // and process CPU milliseconds, and the wall cost per animal over the same scene without the herd.
+#include "animal_curve.h"
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/object.h"
@@ -104,18 +105,7 @@ void herd(benchmark::State& state) {
     state.counters["navigating"] = placed;
     state.counters["moving"] = walking;
 }
-BENCHMARK(herd)
-    ->ArgName("animals")
-    ->Arg(0)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(800)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    // The same frames every run (20 s of play after 2 s of settling), so runs and profiles of
-    // them compare: the herd spreads and the fight closes in as it goes on.
-    ->Iterations(600);
+BENCHMARK(herd)->Apply(bench::animalCurve);
 
 } // namespace
 

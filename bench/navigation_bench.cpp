@@ -82,17 +82,24 @@ const NavMeshBuildInput& forestScene() {
     return input;
 }
 
-void BM_BuildForest600(benchmark::State& state) {
+// Arg: build threads (0 every hardware thread): wall time, and the CPU time of every thread.
+void buildMesh(benchmark::State& state, const NavMeshBuildInput& scene) {
     NavSettings s;
     s.buildThreads = static_cast<int>(state.range(0));
     const ProcessCpu cpu{state};
     for (auto _ : state) {
         NavMesh mesh;
-        if (!mesh.build(forestScene(), s))
+        if (!mesh.build(scene, s))
             state.SkipWithError("build failed");
         state.counters["tiles"] = mesh.tileCount();
         state.counters["polys"] = mesh.polygonCount();
     }
+}
+void BM_BuildForest600(benchmark::State& state) {
+    buildMesh(state, forestScene());
+}
+void BM_BuildTerrain600(benchmark::State& state) {
+    buildMesh(state, terrainScene());
 }
 BENCHMARK(BM_BuildForest600)
     ->ArgName("threads")
@@ -101,19 +108,6 @@ BENCHMARK(BM_BuildForest600)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-
-void BM_BuildTerrain600(benchmark::State& state) {
-    NavSettings s;
-    s.buildThreads = static_cast<int>(state.range(0));
-    const ProcessCpu cpu{state};
-    for (auto _ : state) {
-        NavMesh mesh;
-        if (!mesh.build(terrainScene(), s))
-            state.SkipWithError("build failed");
-        state.counters["tiles"] = mesh.tileCount();
-        state.counters["polys"] = mesh.polygonCount();
-    }
-}
 BENCHMARK(BM_BuildTerrain600)
     ->ArgName("threads")
     ->Arg(0)
