@@ -14,7 +14,7 @@ option(PROWL_PRECOMPILED_HEADERS "Precompile the heavy library headers once per 
 # reused by every target with the same flags (a mismatch is an error through -Winvalid-pch).
 if(PROWL_PRECOMPILED_HEADERS)
     set(prowl_pch_source ${CMAKE_BINARY_DIR}/prowl_precompiled.cpp)
-    file(WRITE ${prowl_pch_source} "")
+    file(CONFIGURE OUTPUT ${prowl_pch_source} CONTENT "")
     add_library(prowl_pch_code OBJECT ${prowl_pch_source})
     target_link_libraries(prowl_pch_code PRIVATE prowl_flags)
     target_precompile_headers(prowl_pch_code PRIVATE ${CMAKE_SOURCE_DIR}/cmake/precompiled.h)
