@@ -112,6 +112,7 @@ function(prowl_test_suite name)
     add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     prowl_precompiled_headers(${name} tests)
+    set_property(TARGET ${name} PROPERTY PROWL_TEST_CODE ON)
     if(T_GAME)
         target_link_libraries(${name} PRIVATE prowl_flags "$<LINK_LIBRARY:WHOLE_ARCHIVE,prowl_game>"
             "$<LINK_LIBRARY:WHOLE_ARCHIVE,prowl_engine>")

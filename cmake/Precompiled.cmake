@@ -20,6 +20,7 @@ if(PROWL_PRECOMPILED_HEADERS)
     target_precompile_headers(prowl_pch_code PRIVATE ${CMAKE_SOURCE_DIR}/cmake/precompiled.h)
     add_library(prowl_pch_tests OBJECT ${prowl_pch_source})
     target_link_libraries(prowl_pch_tests PRIVATE prowl_flags GTest::gtest)
+    set_property(TARGET prowl_pch_tests PROPERTY PROWL_TEST_CODE ON)
     target_precompile_headers(prowl_pch_tests PRIVATE ${CMAKE_SOURCE_DIR}/cmake/precompiled_tests.h)
 endif()
 
