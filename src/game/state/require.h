@@ -44,7 +44,9 @@ T& requireAt(const std::vector<engine::Handle<T>>& list, long long index,
 inline engine::GameObject& requireChild(engine::GameObject& parent, std::size_t index,
                                         const engine::Component& self, const char* what) {
     if (index >= parent.transform().childCount()) {
-        missingReference(self, std::string(what) + " child " + std::to_string(index));
+        // Appended in place: the chained + form trips GCC 12's -Warray-bounds (a false alarm) when
+        // the library headers come precompiled.
+        missingReference(self, std::string(what).append(" child ").append(std::to_string(index)));
     }
     return parent.transform().child(index).gameObject();
 }

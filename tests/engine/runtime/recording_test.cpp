@@ -154,7 +154,7 @@ TEST(Recording, FaultsAreNamedWithTheFileAndTheFrame) {
         std::string message;
     };
     const Case cases[] = {
-        {"the end cut off", [](Bytes& b) { b.resize(b.size() - 3); }, PROWL_VERSION,
+        {"the end cut off", [](Bytes& b) { b.erase(b.end() - 3, b.end()); }, PROWL_VERSION,
          "rec: frame 3: truncated (the file ends inside the frame)"},
         {"cut inside the header", [](Bytes& b) { b.resize(12); }, PROWL_VERSION,
          "rec: truncated in the header"},
