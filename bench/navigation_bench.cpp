@@ -101,20 +101,16 @@ void BM_BuildForest600(benchmark::State& state) {
 void BM_BuildTerrain600(benchmark::State& state) {
     buildMesh(state, terrainScene());
 }
-BENCHMARK(BM_BuildForest600)
-    ->ArgName("threads")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
-BENCHMARK(BM_BuildTerrain600)
-    ->ArgName("threads")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+void overBuildThreads(benchmark::internal::Benchmark* b) {
+    b->ArgName("threads")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
+}
+BENCHMARK(BM_BuildForest600)->Apply(overBuildThreads);
+BENCHMARK(BM_BuildTerrain600)->Apply(overBuildThreads);
 
 // What a scene load pays instead of a build once the forest's mesh is cached: the key over its
 // geometry, then reading and checking the file and restoring its tiles.

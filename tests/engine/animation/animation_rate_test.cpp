@@ -10,6 +10,17 @@ namespace {
 
 using namespace animtest;
 
+// How many of the next `frames` 50 ms frames moved the model's body.
+int poseChanges(TwoPartModel& m, int frames) {
+    int changes = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        const float before = yawOf(m.body);
+        m.world.step(0.05f);
+        changes += yawOf(m.body) != before ? 1 : 0;
+    }
+    return changes;
+}
+
 TEST(AnimationRate, FarModelsStepLessOftenAndCatchUp) {
     const struct {
         float distance;
@@ -24,13 +35,8 @@ TEST(AnimationRate, FarModelsStepLessOftenAndCatchUp) {
         m.model.transform().setPosition({0.0f, 0.0f, c.distance});
         m.anim.addClip(yawClip("Turn", "body", 0.0f, 90.0f, 1.0f, WrapMode::Loop));
         ASSERT_TRUE(m.anim.play("Turn"));
-        int changes = 0;
-        float last = yawOf(m.body);
-        for (int frame = 0; frame < 8; ++frame) {
-            m.world.step(0.05f);
-            changes += yawOf(m.body) != last ? 1 : 0;
-            last = yawOf(m.body);
-        }
+        const int changes = poseChanges(m, 8);
+        const float last = yawOf(m.body);
         EXPECT_EQ(changes, 8 / c.stride) << c.distance;
         EXPECT_NEAR(last, 36.0f, 0.05f) << c.distance << ": 0.4 s into the clip, as if every frame";
         system.detach(m.world);
@@ -55,13 +61,7 @@ TEST(AnimationRate, ModelsOutOfViewStepRarelyAndAreRightWhenSeen) {
         m.model.transform().setPosition(c.at);
         m.anim.addClip(yawClip("Turn", "body", 0.0f, 90.0f, 2.0f, WrapMode::Loop));
         ASSERT_TRUE(m.anim.play("Turn"));
-        int changes = 0;
-        float last = yawOf(m.body);
-        for (int frame = 0; frame < 16; ++frame) {
-            m.world.step(0.05f);
-            changes += yawOf(m.body) != last ? 1 : 0;
-            last = yawOf(m.body);
-        }
+        const int changes = poseChanges(m, 16);
         EXPECT_EQ(changes, c.steps);
         // The viewer turns round to it: on the first frame it shows, it is where it would be
         // had it been stepped every frame (17 frames, 0.85 s into the 2 s clip), or no more
