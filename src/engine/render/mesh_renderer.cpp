@@ -10,7 +10,11 @@ namespace engine {
 
 void MeshRenderer::prepareLoad(LoadWork& work) {
     if (auto* render = world().services().get<RenderSystem>()) {
-        warmMeshes(work, render->meshes(), {mesh_});
+        if (farMesh_.empty()) {
+            warmMeshes(work, render->meshes(), {mesh_});
+        } else {
+            warmMeshes(work, render->meshes(), {mesh_, farMesh_});
+        }
     }
 }
 
@@ -19,6 +23,11 @@ PROWL_COMPONENT(MeshRenderer) {
         .field("materials", &MeshRenderer::materials_)
         .field("materialIndex", &MeshRenderer::materialIndex_)
         .field("castShadows", &MeshRenderer::castShadows_)
+        .field("farMesh", &MeshRenderer::farMesh_)
+        .field("farDistance", &MeshRenderer::farDistance_)
+        .atLeast(0)
+        .field("farShadowDistance", &MeshRenderer::farShadowDistance_)
+        .atLeast(0)
         .property("colour",
                   [](MeshRenderer& r, const nlohmann::json& j, LoadContext& ctx) {
                       Vec4 c{1.0f};

@@ -30,6 +30,12 @@ public:
     std::vector<MaterialLook> materials_;
     int materialIndex_ = 0;
     bool castShadows_ = true;
+    // A lighter stand-in drawn when the mesh's box is farther than farDistance from the main
+    // camera, and cast by the shadow pass beyond farShadowDistance (both scaled by the quality
+    // level; 0: never). Empty: the mesh always.
+    std::string farMesh_;
+    float farDistance_ = 0.0f;
+    float farShadowDistance_ = 0.0f;
 
 private:
     mutable int warnedIndex_ = -1;

@@ -20,6 +20,26 @@
 
 namespace engine {
 
+namespace {
+
+// From eye to the nearest point of a mesh's box placed by model (the box of its corners).
+float distanceToBox(const Vec3& eye, const Mat4& model, const Bounds& box) {
+    if (!box.valid) {
+        return glm::length(eye - Vec3(model[3]));
+    }
+    Vec3 lo{1e30f}, hi{-1e30f};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                          (i & 4) ? box.max.z : box.min.z};
+        const Vec3 p = Vec3(model * Vec4(corner, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return glm::length(eye - glm::clamp(eye, lo, hi));
+}
+
+} // namespace
+
 RenderSystem::RenderSystem(Renderer* renderer, Window* window)
     : renderer_(renderer), window_(window) {
     meshes_.setRenderer(renderer);
@@ -94,6 +114,8 @@ void RenderSystem::collect(World& world) {
             frame_.cameras.push_back(camera->view());
         }
     }
+    const Camera* main = Camera::main(world);
+    const float distanceScale = qualityLimits(quality_).distanceScale;
     for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
         if (!r->isActiveAndEnabled() || r->mesh_.empty()) {
             continue;
@@ -108,10 +130,33 @@ void RenderSystem::collect(World& world) {
         item.model = r->transform().localToWorld();
         item.layer = r->gameObject().layer();
         item.castShadows = r->castShadows_;
+        const MeshId far = r->farMesh_.empty() || main == nullptr || main->orthographic_
+                               ? 0
+                               : meshes_.gpu(r->farMesh_);
+        if (far == 0) {
+            frame_.items.push_back(item);
+            continue;
+        }
+        const float distance =
+            distanceToBox(main->transform().position(), item.model, meshes_.bounds(r->mesh_));
+        const auto beyond = [&](float from) {
+            return from > 0.0f && distance > from * distanceScale;
+        };
+        const MeshId drawn = beyond(r->farDistance_) ? far : mesh;
+        const MeshId cast = beyond(r->farShadowDistance_) ? far : drawn;
+        item.mesh = drawn;
+        if (cast != drawn && item.castShadows) {
+            // The shadow pass draws the lighter mesh on its own.
+            item.castShadows = false;
+            DrawItem shadow = item;
+            shadow.mesh = cast;
+            shadow.castShadows = true;
+            shadow.shadowOnly = true;
+            frame_.items.push_back(shadow);
+        }
         frame_.items.push_back(item);
     }
     ModelRig::Viewer viewer;
-    const Camera* main = Camera::main(world);
     if (main != nullptr && !main->orthographic_) {
         viewer.eye = main->transform().position();
         const float halfHeight = std::tan(glm::radians(main->fieldOfView_) * 0.5f);

@@ -200,6 +200,17 @@ void Terrain::generate(TerrainBuild& out) const {
 
 namespace {
 
+// A chunk's lighter mesh is "<chunk mesh>/far": drawn past kFarDrawDistance from the camera, and
+// cast into the shadow map past kFarShadowDistance (metres to the chunk's box, at medium
+// quality), where its coarser relief no longer shows in the shadows near the camera.
+constexpr const char* kFarSuffix = "/far";
+constexpr float kFarDrawDistance = 120.0f;
+constexpr float kFarShadowDistance = 40.0f;
+
+bool isFarPiece(const std::string& id) {
+    return id.size() > 4 && id.compare(id.size() - 4, 4, kFarSuffix) == 0;
+}
+
 // The chunk and water meshes of a build's heights.
 void makePieces(TerrainBuild& b, const TerrainPalette& palette, int chunkCells, bool water) {
     const HeightField& field = b.field;
@@ -209,8 +220,9 @@ void makePieces(TerrainBuild& b, const TerrainPalette& palette, int chunkCells, 
         for (int cx = 0; cx * step < cellsX; ++cx) {
             TerrainRegion region{cx * step, cz * step, std::min((cx + 1) * step, cellsX),
                                  std::min((cz + 1) * step, cellsZ)};
-            b.pieces.push_back({std::to_string(cx) + "_" + std::to_string(cz),
-                                makeTerrainMesh(field, palette, region)});
+            const std::string id = std::to_string(cx) + "_" + std::to_string(cz);
+            b.pieces.push_back({id, makeTerrainMesh(field, palette, region)});
+            b.pieces.push_back({id + kFarSuffix, makeTerrainFarMesh(field, palette, region)});
         }
     }
     if (water && b.waterLevel >= -1e8f) {
@@ -357,6 +369,9 @@ void Terrain::buildMeshes() {
     build_->define(render->meshes());
     for (const TerrainBuild::Piece& piece : build_->pieces) {
         const std::string name = build_->meshPrefix + piece.id;
+        if (isFarPiece(piece.id)) {
+            continue;
+        }
         chunkMeshes_.push_back(name);
         const bool isWater = piece.id == "water";
         GameObject& child =
@@ -372,6 +387,9 @@ void Terrain::buildMeshes() {
             r.setMaterials({m});
         } else {
             r.setCastShadows(castShadows_);
+            r.farMesh_ = name + kFarSuffix;
+            r.farDistance_ = kFarDrawDistance;
+            r.farShadowDistance_ = kFarShadowDistance;
         }
     }
 }

@@ -40,8 +40,9 @@ struct TerrainBuild;
 // Heights are built on first need (awake, or an earlier heightAt from another object's awake);
 // a scene loader has them and the meshes made on a worker before (prepareLoad). Chunk meshes go
 // to the MeshLibrary as "terrain@<key>/<cx>_<cz>" and "terrain@<key>/water", drawn by
-// MeshRenderers on child objects named "Chunk <cx>_<cz>" and "Water". A reload of the same
-// terrain finds heights and meshes (GPU copies too) in the world's ContentCache.
+// MeshRenderers on child objects named "Chunk <cx>_<cz>" and "Water"; each chunk's renderer
+// also has "terrain@<key>/<cx>_<cz>/far", every second sample, for far away and for shadows. A
+// reload of the same terrain finds heights and meshes (GPU copies too) in the world's ContentCache.
 class Terrain : public Component {
 public:
     // World-space ground height at world (x, z): exactly the surface drawn and collided with.
@@ -54,7 +55,8 @@ public:
     float waterLevel() const { return waterLevel_; }
     // The heights, in the object's space (origin at the grid's first sample).
     const HeightField& field();
-    // Names of the meshes defined for it, chunks then water (empty without a render system).
+    // Names of the meshes it draws up close, chunks then water (empty without a render system);
+    // each chunk also has a lighter mesh, its name + "/far", drawn from afar.
     const std::vector<std::string>& chunkMeshes() const { return chunkMeshes_; }
 
     // The first terrain of the world (shown or not), or null.

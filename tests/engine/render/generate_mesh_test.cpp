@@ -186,6 +186,66 @@ TEST(GenerateTerrain, MeshTrianglesAreTheSampledSurface) {
     EXPECT_TRUE(makeTerrainMesh(HeightField{}).empty());
 }
 
+TEST(GenerateTerrain, FarMeshIsLighterAndMeetsFullDetailEdges) {
+    const HeightField f =
+        HeightField::fromFunction(31, 31, 4.0f, {-60.0f, 0.0f, -60.0f}, [](float x, float z) {
+            return 8.0f * fbm(x / 30.0f, z / 30.0f, 5) + 20.0f * ridged(x / 40.0f, z / 40.0f, 9);
+        });
+    // Even and odd cell counts, and a region reaching past the grid (clamped to its last cell).
+    const TerrainRegion regions[] = {{0, 0, 30, 30}, {2, 3, 9, 8}, {24, 21, 40, 40}};
+    for (const TerrainRegion& r : regions) {
+        const std::string at = std::to_string(r.x0) + "," + std::to_string(r.z0);
+        const MeshData far = makeTerrainFarMesh(f, {}, r);
+        const MeshData full = makeTerrainMesh(f, {}, r);
+        expectSoundMesh(far, "far terrain " + at);
+        // The skirts weigh on small regions; a chunk-sized one keeps under a third.
+        const float share =
+            static_cast<float>(far.triangleCount()) / static_cast<float>(full.triangleCount());
+        EXPECT_LT(share, r.x0 == 0 ? 0.34f : 1.0f) << at;
+        // Highest and lowest far vertex over each grid sample it has.
+        std::map<std::pair<int, int>, std::pair<float, float>> column;
+        for (const Vec3& p : far.positions) {
+            const float gx = (p.x - f.origin.x) / f.cellSize, gz = (p.z - f.origin.z) / f.cellSize;
+            const std::pair<int, int> key{static_cast<int>(std::lround(gx)),
+                                          static_cast<int>(std::lround(gz))};
+            ASSERT_NEAR(gx, static_cast<float>(key.first), 1e-4f) << at << ": off the grid";
+            ASSERT_NEAR(gz, static_cast<float>(key.second), 1e-4f) << at << ": off the grid";
+            auto [it, added] = column.try_emplace(key, p.y, p.y);
+            it->second = {std::max(it->second.first, p.y), std::min(it->second.second, p.y)};
+        }
+        for (const auto& [key, span] : column) {
+            EXPECT_EQ(span.first, f.at(key.first, key.second)) << at << ": surface off the samples";
+        }
+        // Along every edge: the full mesh's border samples at the far mesh's vertices exactly,
+        // and between them the skirt reaches below the full-detail edge.
+        const int x1 = std::min(r.x1, f.width - 1), z1 = std::min(r.z1, f.depth - 1);
+        std::vector<std::pair<int, int>> edge;
+        for (int x = r.x0; x <= x1; ++x) {
+            edge.push_back({x, r.z0});
+            edge.push_back({x, z1});
+        }
+        for (int z = r.z0; z <= z1; ++z) {
+            edge.push_back({r.x0, z});
+            edge.push_back({x1, z});
+        }
+        for (const auto& [x, z] : edge) {
+            const bool between =
+                (x != x1 && (x - r.x0) % 2 == 1) || (z != z1 && (z - r.z0) % 2 == 1);
+            const bool alongX = (z == r.z0 || z == z1) && x != r.x0 && x != x1;
+            if (!between) {
+                ASSERT_TRUE(column.count({x, z})) << at << ": no vertex at " << x << "," << z;
+                continue;
+            }
+            const auto a = alongX ? std::pair{x - 1, z} : std::pair{x, z - 1};
+            const auto b = alongX ? std::pair{x + 1, z} : std::pair{x, z + 1};
+            ASSERT_TRUE(column.count(a) && column.count(b)) << at;
+            EXPECT_LT(0.5f * (column[a].second + column[b].second), f.at(x, z))
+                << at << ": gap under " << x << "," << z;
+        }
+    }
+    EXPECT_TRUE(makeTerrainFarMesh(HeightField{}).empty());
+}
+
 TEST(GenerateNoise, DeterministicAndInRange) {
     bool seedMatters = false;
     for (int i = 0; i < 500; ++i) {

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/instanced_props.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_quality.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
@@ -92,6 +93,62 @@ TEST(PropDetail, MeshFollowsDistanceAndQuality) {
                                                                   : system.meshes().gpu("cone");
             EXPECT_EQ(casting[0]->shadowMesh, shadow) << at << ": shadows from the simpler mesh";
         }
+        system.detach(world);
+    }
+}
+
+TEST(PropDetail, MeshRendererSwapsToItsFarMeshByDistanceAndQuality) {
+    WindowOptions options;
+    options.width = 64;
+    options.height = 64;
+    options.vsync = false;
+    std::unique_ptr<Window> window = Window::create(options);
+    ASSERT_NE(window, nullptr);
+    std::unique_ptr<Renderer> renderer = Renderer::create(*window);
+    ASSERT_NE(renderer, nullptr);
+
+    // A unit box at `distance` ahead; at medium the far mesh casts from 20 m and is drawn from
+    // 60 m (to the box's nearest face).
+    const struct {
+        RenderQuality quality;
+        float distance;
+        const char* drawn;
+        const char* cast;
+    } cases[] = {
+        {RenderQuality::Medium, 10.0f, "box", "box"},
+        {RenderQuality::Medium, 40.0f, "box", "sphere"},
+        {RenderQuality::Medium, 100.0f, "sphere", "sphere"},
+        {RenderQuality::Low, 30.0f, "box", "sphere"},
+        {RenderQuality::Low, 40.0f, "sphere", "sphere"},
+        {RenderQuality::High, 80.0f, "box", "sphere"},
+    };
+    for (const auto& c : cases) {
+        World world;
+        RenderSystem system(renderer.get(), window.get());
+        system.attach(world);
+        system.setQuality(c.quality);
+        world.createObject("Main Camera").addComponent<Camera>();
+        GameObject& ground = world.createObject("Ground");
+        ground.transform().setPosition({0.0f, 0.0f, -c.distance});
+        MeshRenderer& r = ground.addComponent<MeshRenderer>();
+        r.setMesh("box");
+        r.farMesh_ = "sphere";
+        r.farDistance_ = 60.0f;
+        r.farShadowDistance_ = 20.0f;
+        world.step(1.0f / 60.0f);
+        std::vector<MeshId> drawn, cast;
+        for (const DrawItem& item : system.frame().items) {
+            if (!item.shadowOnly) {
+                drawn.push_back(item.mesh);
+            }
+            if (item.castShadows) {
+                cast.push_back(item.mesh);
+            }
+        }
+        const std::string at = "quality " + std::to_string(static_cast<int>(c.quality)) + " at " +
+                               std::to_string(c.distance);
+        EXPECT_EQ(drawn, std::vector<MeshId>{system.meshes().gpu(c.drawn)}) << at;
+        EXPECT_EQ(cast, std::vector<MeshId>{system.meshes().gpu(c.cast)}) << at;
         system.detach(world);
     }
 }

@@ -26,5 +26,11 @@ struct TerrainRegion {
 };
 MeshData makeTerrainMesh(const HeightField& field, const TerrainPalette& palette = {},
                          const TerrainRegion& region = {});
+// The same region from every second sample (the last step shorter on an odd count), for ground
+// seen from afar: about a quarter of the triangles. Its edge vertices are full-grid samples, and
+// a skirt hangs down from every edge so the T-junctions against a full-detail neighbour, whose
+// edge has the samples in between, show no gap.
+MeshData makeTerrainFarMesh(const HeightField& field, const TerrainPalette& palette = {},
+                            const TerrainRegion& region = {});
 
 } // namespace engine
