@@ -32,15 +32,27 @@ TEST(PropDetail, StoredQualityOutsideTheLevelsIsMedium) {
               qualityLimits(RenderQuality::High).distanceScale);
 }
 
-TEST(PropDetail, MeshFollowsDistanceAndQuality) {
+// A 64 px window with its renderer, enough for the draw lists (renderer null when it fails).
+struct SmallWindow {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+};
+SmallWindow openSmallWindow() {
     WindowOptions options;
     options.width = 64;
     options.height = 64;
     options.vsync = false;
-    std::unique_ptr<Window> window = Window::create(options);
-    ASSERT_NE(window, nullptr);
-    std::unique_ptr<Renderer> renderer = Renderer::create(*window);
-    ASSERT_NE(renderer, nullptr);
+    SmallWindow gl;
+    gl.window = Window::create(options);
+    if (gl.window) {
+        gl.renderer = Renderer::create(*gl.window);
+    }
+    return gl;
+}
+
+TEST(PropDetail, MeshFollowsDistanceAndQuality) {
+    const SmallWindow gl = openSmallWindow();
+    ASSERT_NE(gl.renderer, nullptr);
 
     // One prop beside the camera at `distance`; cells of 10 m in blocks of 20 m in regions of
     // 80 m, so the nearest points of its cell, block and region are the distance rounded down
@@ -60,7 +72,7 @@ TEST(PropDetail, MeshFollowsDistanceAndQuality) {
     };
     for (const auto& c : cases) {
         World world;
-        RenderSystem system(renderer.get(), window.get());
+        RenderSystem system(gl.renderer.get(), gl.window.get());
         system.attach(world);
         system.setQuality(c.quality);
         world.createObject("Main Camera").addComponent<Camera>();
@@ -98,14 +110,8 @@ TEST(PropDetail, MeshFollowsDistanceAndQuality) {
 }
 
 TEST(PropDetail, MeshRendererSwapsToItsFarMeshByDistanceAndQuality) {
-    WindowOptions options;
-    options.width = 64;
-    options.height = 64;
-    options.vsync = false;
-    std::unique_ptr<Window> window = Window::create(options);
-    ASSERT_NE(window, nullptr);
-    std::unique_ptr<Renderer> renderer = Renderer::create(*window);
-    ASSERT_NE(renderer, nullptr);
+    const SmallWindow gl = openSmallWindow();
+    ASSERT_NE(gl.renderer, nullptr);
 
     // A unit box at `distance` ahead; at medium the far mesh casts from 20 m and is drawn from
     // 60 m (to the box's nearest face).
@@ -124,7 +130,7 @@ TEST(PropDetail, MeshRendererSwapsToItsFarMeshByDistanceAndQuality) {
     };
     for (const auto& c : cases) {
         World world;
-        RenderSystem system(renderer.get(), window.get());
+        RenderSystem system(gl.renderer.get(), gl.window.get());
         system.attach(world);
         system.setQuality(c.quality);
         world.createObject("Main Camera").addComponent<Camera>();
