@@ -154,9 +154,13 @@ bool SceneManager::startReading(Pending& p) {
     return true;
 }
 
-bool SceneManager::pollReading(Pending& p) {
-    using namespace std::chrono_literals;
-    if (p.document.wait_for(0ms) != std::future_status::ready) {
+bool SceneManager::Slice::more() const {
+    return Clock::now() < end && (maxItems == 0 || items < maxItems);
+}
+
+bool SceneManager::pollReading(Pending& p, const Slice& slice) {
+    const auto until = slice.waits ? slice.end : Clock::now();
+    if (p.document.wait_until(until) != std::future_status::ready) {
         raise(*p.load, kReadShare * p.readShare->load());
         return true;
     }
@@ -172,21 +176,20 @@ bool SceneManager::pollReading(Pending& p) {
     return true;
 }
 
-bool SceneManager::buildSlice(Pending& p, std::uint32_t& items) {
+bool SceneManager::buildSlice(Pending& p, Slice& slice) {
     const auto start = Clock::now();
     SceneStaging& staging = *p.staging;
-    const std::size_t before = staging.staged().objects.size();
     try {
-        // Whole entries of the objects list, the first always, then while the budget allows.
+        // Whole entries of the objects list, the first always, then while the slice allows.
         do {
+            const std::size_t before = staging.staged().objects.size();
             content_.stageNext(world_, staging);
-        } while (!staging.done() && secondsSince(start) * 1000.0 < budget_.milliseconds &&
-                 (budget_.items == 0 || staging.staged().objects.size() - before < budget_.items));
+            slice.items += static_cast<std::uint32_t>(staging.staged().objects.size() - before);
+        } while (!staging.done() && slice.more());
     } catch (const ContentError& e) {
         log(std::string("Scene '") + p.load->scene + "' not loaded: " + e.what());
         return false;
     }
-    items += static_cast<std::uint32_t>(staging.staged().objects.size() - before);
     const float share = staging.entriesTotal() == 0
                             ? 1.0f
                             : static_cast<float>(staging.entriesDone()) /
@@ -201,14 +204,20 @@ bool SceneManager::buildSlice(Pending& p, std::uint32_t& items) {
     return true;
 }
 
-bool SceneManager::prepareSlice(Pending& p, std::uint32_t& items) {
-    const auto start = Clock::now();
+bool SceneManager::prepareSlice(Pending& p, Slice& slice) {
     LoadWork& work = *p.work;
     try {
-        items += static_cast<std::uint32_t>(work.runReady([&](std::size_t ran) {
-            return ran == 0 || (secondsSince(start) * 1000.0 < budget_.milliseconds &&
-                                (budget_.items == 0 || ran < budget_.items));
-        }));
+        const std::uint32_t first = slice.items;
+        // On a static screen the slice waits for the workers rather than end with nothing
+        // done, which would cost a drawn frame for no step of the bar.
+        do {
+            const std::uint32_t before = slice.items;
+            const std::size_t ran = work.runReady([&](std::size_t ranSoFar) {
+                slice.items = before + static_cast<std::uint32_t>(ranSoFar);
+                return slice.items == first || slice.more();
+            });
+            slice.items = before + static_cast<std::uint32_t>(ran);
+        } while (slice.waits && !work.finished() && slice.more() && work.waitForReady(slice.end));
     } catch (const std::exception& e) {
         log(std::string("Scene '") + p.load->scene + "' not loaded: " + e.what());
         return false;
@@ -222,6 +231,9 @@ bool SceneManager::prepareSlice(Pending& p, std::uint32_t& items) {
             p.load->seconds[kind] += seconds;
         }
         p.work.reset();
+        // This frame's scripts see it (and may hold the activation back) before the next
+        // frame activates.
+        raise(*p.load, kReadyAt);
         p.stage = Stage::Ready;
     }
     return true;
@@ -248,40 +260,53 @@ void SceneManager::activate(Pending& p) {
     });
 }
 
-void SceneManager::afterUpdate(World&, float) {
-    // A slice of work a frame, so that whatever shows the progress draws between the slices.
-    for (auto it = async_.begin(); it != async_.end();) {
-        Pending& p = *it;
-        bool ok = true;
-        bool finished = false;
-        std::uint32_t items = 0;
+bool SceneManager::runSlice(Pending& p, bool& finished) {
+    Slice slice;
+    slice.start = Clock::now();
+    slice.waits = p.load->staticScreen;
+    const double ms = slice.waits ? budget_.staticMilliseconds : budget_.milliseconds;
+    slice.end = slice.start + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double, std::milli>(ms));
+    slice.maxItems = budget_.items;
+    bool ok = true;
+    // The stages follow one another within the slice: a reload whose file, objects and
+    // preparation are quick is ready after a frame or two.
+    for (;;) {
+        const Stage before = p.stage;
         switch (p.stage) {
         case Stage::Start:
             ok = startReading(p);
             break;
         case Stage::Reading:
-            ok = pollReading(p);
+            ok = pollReading(p, slice);
             break;
         case Stage::Building:
-            ok = buildSlice(p, items);
+            ok = buildSlice(p, slice);
             break;
         case Stage::Preparing:
-            ok = prepareSlice(p, items);
+            ok = prepareSlice(p, slice);
             break;
         case Stage::Ready:
-            // Ready is set here, after this frame's scripts: they show it on the next frame,
-            // which is drawn before the scene replaces them on the one after.
-            if (p.load->progress < kReadyAt) {
-                p.load->progress = kReadyAt;
-            } else if (!p.readyShown) {
-                p.readyShown = true;
-            } else if (p.load->allowSceneActivation) {
+            if (p.load->allowSceneActivation) {
                 activate(p);
                 finished = true;
             }
             break;
         }
-        p.load->itemsPerFrame.push_back(items);
+        if (!ok || finished || p.stage == before || p.stage == Stage::Ready || !slice.more()) {
+            break;
+        }
+    }
+    p.load->itemsPerFrame.push_back(slice.items);
+    return ok;
+}
+
+void SceneManager::updateControls(World&, float) {
+    // A slice of work a frame, so that whatever shows the progress draws between the slices.
+    for (auto it = async_.begin(); it != async_.end();) {
+        Pending& p = *it;
+        bool finished = false;
+        const bool ok = runSlice(p, finished);
         if (!ok) {
             p.load->failed = true;
             p.load->isDone = true;

@@ -26,6 +26,10 @@ struct SceneLoad {
     bool failed = false;
     // While false, a finished load waits before replacing the current scene.
     bool allowSceneActivation = true;
+    // Set by a screen that moves only with the progress (no animation of its own): its frames
+    // give the load a longer slice and wait for the workers within it, so a quick reload needs
+    // few drawn frames while a long load still moves the bar about thirty times a second.
+    bool staticScreen = false;
     // The work done on each frame of the load (objects built, preparation steps run).
     std::vector<std::uint32_t> itemsPerFrame;
     // Seconds by stage: "read", "objects", each kind of preparation ("terrain", "meshes" ...,
@@ -33,12 +37,14 @@ struct SceneLoad {
     std::map<std::string, double> seconds;
 };
 
-// How much of a background load's main-thread work goes into one frame: at least one item,
-// then more while the time and (when not 0) the count allow. Four milliseconds leave a 60 Hz
-// loading screen most of its frame to draw and animate its bar.
+// How much of a background load's work goes into one frame: at least one item, then more
+// while the time and (when not 0) the count allow, the stages following one another within
+// it. Four milliseconds leave a 60 Hz screen that animates most of its frame; a static screen
+// (SceneLoad::staticScreen) has nothing to draw between its bar's steps and gives more.
 struct LoadBudget {
     double milliseconds = 4.0;
     std::size_t items = 0;
+    double staticMilliseconds = 24.0;
 };
 
 // Loads scenes by name or build index: replacing the current one (at the end of the frame), in
@@ -74,7 +80,9 @@ public:
     std::uint64_t replacements() const { return replacements_; }
     int activeBuildIndex() const { return buildIndexOf(active_); }
 
-    void afterUpdate(World& world, float dt) override;
+    // Background loads take their slice before the frame's scripts, so that what a slice
+    // reports (the bar, ready at 0.9) is shown and can be acted on in the same frame.
+    void updateControls(World& world, float dt) override;
 
     void setLoadBudget(const LoadBudget& budget) { budget_ = budget; }
     const LoadBudget& loadBudget() const { return budget_; }
@@ -95,8 +103,8 @@ private:
     // drawing: the file is read and parsed on a worker (Reading); its objects are built a slice
     // a frame (Building); what their awake needs (terrain, meshes, rigs, clips) is made on
     // workers and uploaded a slice a frame (Preparing); the load reports itself ready (Ready,
-    // progress 0.9), and once activation is allowed the scene replaces the current one at the
-    // end of a frame.
+    // progress 0.9), and from the next frame on, once activation is allowed, the scene replaces
+    // the current one at the end of a frame.
     enum class Stage { Start, Reading, Building, Preparing, Ready };
     struct Pending {
         std::shared_ptr<SceneLoad> load;
@@ -104,16 +112,26 @@ private:
         std::unique_ptr<LoadWork> work;
         Stage stage = Stage::Start;
         bool additive = false;
-        bool readyShown = false;
         std::future<std::shared_ptr<const nlohmann::json>> document;
         std::shared_ptr<std::atomic<float>> readShare;
         std::chrono::steady_clock::time_point readStarted;
     };
+    // One frame's share of a load: when it ends and what it has done.
+    struct Slice {
+        std::chrono::steady_clock::time_point start;
+        std::chrono::steady_clock::time_point end;
+        bool waits = false; // may wait for the workers until `end`
+        std::size_t maxItems = 0;
+        std::uint32_t items = 0;
+        bool more() const;
+    };
     // Each returns false when the load has failed (logged) and is to be dropped.
     bool startReading(Pending& p);
-    bool pollReading(Pending& p);
-    bool buildSlice(Pending& p, std::uint32_t& items);
-    bool prepareSlice(Pending& p, std::uint32_t& items);
+    bool pollReading(Pending& p, const Slice& slice);
+    bool buildSlice(Pending& p, Slice& slice);
+    bool prepareSlice(Pending& p, Slice& slice);
+    // Runs the load's stages for this frame; false when it failed.
+    bool runSlice(Pending& p, bool& finished);
     void activate(Pending& p);
     // Every component of the staged objects asks for its preparation.
     void askPreparation(StagedScene& staged, LoadWork& work, bool additive);

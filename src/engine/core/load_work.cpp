@@ -82,6 +82,14 @@ std::size_t LoadWork::runReady(const std::function<bool(std::size_t)>& more) {
     return ran;
 }
 
+bool LoadWork::waitForReady(Clock::time_point until) {
+    if (!steps_.empty() || jobs_.empty()) {
+        return true;
+    }
+    // Jobs are taken in the order asked for, so the first is the one runReady waits on.
+    return jobs_.front().done.wait_until(until) == std::future_status::ready;
+}
+
 void LoadWork::runAll() {
     // Main-thread steps go on while the workers work; wait only when nothing else is left.
     while (!finished()) {

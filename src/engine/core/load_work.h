@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -46,6 +47,8 @@ public:
     std::size_t runReady(const std::function<bool(std::size_t ranSoFar)>& more);
     // Runs every step and waits for every job (a load with no frames to spare).
     void runAll();
+    // Waits until runReady has something to run, or `until`; false when it is still nothing.
+    bool waitForReady(std::chrono::steady_clock::time_point until);
 
     // Seconds spent on each kind, main thread and workers together.
     std::map<std::string, double> secondsByKind() const;

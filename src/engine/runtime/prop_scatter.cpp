@@ -1,5 +1,6 @@
 #include "engine/runtime/prop_scatter.h"
 
+#include "engine/core/content_cache.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
@@ -10,6 +11,7 @@
 #include "engine/render/generate/noise.h"
 #include "engine/render/instanced_props.h"
 #include "engine/render/render_system.h"
+#include "engine/runtime/scatter_layout.h"
 #include "engine/runtime/terrain.h"
 
 #include <algorithm>
@@ -218,20 +220,10 @@ void PropScatter::build() {
     if (meshes_.empty()) {
         log("PropScatter on " + gameObject().path() + ": no meshes to scatter");
     }
-    TerrainGround ground(terrain);
-    instances_ = scatterInstances(*this, area, ground);
-
-    // Drawn in world space: the children sit at the origin whatever this object's placement.
-    const Mat4 toLocal = glm::inverse(transform().localToWorld());
-    std::vector<std::vector<Mat4>> byVariant(meshes_.size());
-    for (const ScatterInstance& s : instances_) {
-        const Mat4 m = glm::translate(Mat4{1.0f}, s.position) *
-                       glm::rotate(Mat4{1.0f}, glm::radians(s.yaw), Vec3{0.0f, 1.0f, 0.0f}) *
-                       glm::scale(Mat4{1.0f}, Vec3{s.scale});
-        byVariant[static_cast<std::size_t>(s.variant)].push_back(toLocal * m);
-    }
-    for (std::size_t v = 0; v < meshes_.size(); ++v) {
-        if (byVariant[v].empty()) {
+    layout_ = placement(terrain, area);
+    const ScatterLayout& layout = *layout_;
+    for (std::size_t v = 0; v < meshes_.size() && v < layout.byVariant.size(); ++v) {
+        if (layout.byVariant[v].empty()) {
             continue;
         }
         GameObject& child = world().createObject(meshes_[v], &transform());
@@ -246,50 +238,42 @@ void PropScatter::build() {
         props.farMesh_ = v < farMeshes_.size() ? farMeshes_[v] : std::string{};
         props.liteDistance_ = liteDistance_;
         props.farDistance_ = farDistance_;
-        props.setTransforms(byVariant[v]);
+        props.setTransforms(layout.byVariant[v]);
         children_.push_back(child.handle());
     }
-
-    if (collider_ == ScatterCollider::None || instances_.empty()) {
-        return;
-    }
-    // One static compound body per cell keeps the broadphase small and queries local.
-    const float cell = std::max(cellSize_, 8.0f);
-    std::map<std::pair<int, int>, std::vector<const ScatterInstance*>> cells;
-    for (const ScatterInstance& s : instances_) {
-        cells[{static_cast<int>(std::floor(s.position.x / cell)),
-               static_cast<int>(std::floor(s.position.z / cell))}]
-            .push_back(&s);
-    }
-    for (const auto& [key, list] : cells) {
-        const Vec3 centre{(static_cast<float>(key.first) + 0.5f) * cell, 0.0f,
-                          (static_cast<float>(key.second) + 0.5f) * cell};
-        std::vector<ColliderPart> parts;
-        parts.reserve(list.size());
-        for (const ScatterInstance* s : list) {
-            ColliderPart p;
-            const float r = colliderRadius_ * s->scale;
-            if (collider_ == ScatterCollider::Trunk) {
-                p.shape = "capsule";
-                p.radius = r;
-                p.height = std::max(colliderHeight_ * s->scale, 2.0f * r);
-                p.center = s->position - centre + Vec3{0.0f, 0.5f * p.height, 0.0f};
-            } else {
-                p.shape = "sphere";
-                p.radius = r;
-                p.center = s->position - centre + Vec3{0.0f, r * 0.5f, 0.0f};
-            }
-            parts.push_back(p);
-        }
+    for (const ScatterLayout::Cell& cell : layout.cells) {
         GameObject& body = world().createObject(gameObject().name() + " colliders", &transform());
         body.setLayer(gameObject().layer());
-        body.transform().setPosition(centre);
+        body.transform().setPosition(cell.centre);
         // Shapes first, body after: an empty compound would be refused.
         body.setActive(false);
-        body.addComponent<CompoundCollider>().setParts(std::move(parts));
+        body.addComponent<CompoundCollider>().setParts(cell.parts);
         body.setActive(true);
         children_.push_back(body.handle());
     }
+}
+
+std::shared_ptr<const ScatterLayout> PropScatter::placement(Terrain* terrain, const Vec4& area) {
+    const Mat4 localToWorld = transform().localToWorld();
+    auto* cache = world().services().get<ContentCache>();
+    std::string key;
+    if (cache != nullptr) {
+        key = scatterLayoutKey(*this, area, terrain, localToWorld);
+        if (auto kept = cache->find<ScatterLayout>(key)) {
+            return kept;
+        }
+    }
+    TerrainGround ground(terrain);
+    auto made = makeScatterLayout(*this, area, ground, localToWorld);
+    if (cache != nullptr) {
+        cache->put<ScatterLayout>(key, made, made->bytes());
+    }
+    return made;
+}
+
+const std::vector<ScatterInstance>& PropScatter::instances() const {
+    static const std::vector<ScatterInstance> none;
+    return layout_ ? layout_->instances : none;
 }
 
 } // namespace engine

@@ -4,10 +4,14 @@
 #include "engine/core/decode.h"
 #include "engine/render/material_look.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+struct ScatterLayout;
+class Terrain;
 
 // A round area kept free of scattered props (the den's clearing, the camp, a path).
 struct ScatterExclusion {
@@ -54,14 +58,15 @@ struct ScatterInstance {
 //   "liteMeshes", "farMeshes"  simpler stand-ins, one per mesh (e.g. "pine_lite:0"), default none
 //   "material", "castShadows", "cellSize", "drawDistance", "liteDistance", "farDistance"
 //                  as InstancedProps
-// The copies are placed in awake, so their colliders exist before the first physics step.
+// The copies are placed in awake, so their colliders exist before the first physics step; a
+// reload of the same scene takes the placement from the ContentCache.
 class PropScatter : public Component {
 public:
     void awake() override;
     void prepareLoad(LoadWork& work) override;
 
     // Where the copies stand (world space), in placement order.
-    const std::vector<ScatterInstance>& instances() const { return instances_; }
+    const std::vector<ScatterInstance>& instances() const;
     // Places again from the fields (after changing them in code).
     void rebuild();
 
@@ -93,8 +98,10 @@ public:
 private:
     void build();
     void clearChildren();
+    // From the cache when the same fields were placed over the same ground before.
+    std::shared_ptr<const ScatterLayout> placement(Terrain* terrain, const Vec4& area);
 
-    std::vector<ScatterInstance> instances_;
+    std::shared_ptr<const ScatterLayout> layout_;
     std::vector<Handle<GameObject>> children_;
 };
 

@@ -56,6 +56,7 @@ public:
     }
     // By now the frame's input has reached the scene's behaviours and its UI.
     void lateFrame(World& /*world*/, float /*dt*/) override {
+        runtime_.collectedScene_ = runtime_.scenes_->replacements();
         runtime_.inputTaken();
         runtime_.startAfterFirstInput();
     }
@@ -328,6 +329,12 @@ void Runtime::draw() {
     // A screenshot asked for is drawn even while drawing is off.
     const bool draw = drawing_ || render_->screenshotPending();
     if (!window_ || window_->minimised() || !draw) {
+        return;
+    }
+    if (scenes_->replacements() != collectedScene_) {
+        // The scene was replaced after the frame's picture was collected: it would show the old
+        // scene's objects under the new one's interface. The last frame stays on screen until
+        // the new scene's first, one drawing sooner.
         return;
     }
     if (debugLines_) {

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -157,6 +158,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> firstSceneDrawn_;
     std::optional<std::chrono::steady_clock::time_point> interactive_;
     bool startedLater_ = false;
+    std::uint64_t collectedScene_ = 0; // the scene replacements when the frame was collected
     std::chrono::steady_clock::time_point lastBootFrame_;
     bool debugLines_ = false;
     InputFeed feed_;

@@ -82,13 +82,15 @@ public:
     bool collider_ = true;
     bool castShadows_ = true;
 
+    // Everything the build depends on, as text: the cache's key, and part of the keys of what
+    // is made over this ground.
+    std::string buildKey() const;
+
 private:
     void ensureBuilt();
     void buildMeshes();
     void buildCollider();
     Vec3 origin() const; // world position of the object
-    // Everything the build depends on, as text: the cache's key.
-    std::string buildKey() const;
     // The generator's heights for these fields (logged and flat when the name is unknown).
     void generate(TerrainBuild& out) const;
 

@@ -55,6 +55,7 @@ engine::Task loadingscene::load() {
         co_return;
     }
     const auto op = scenes->loadSceneAsync(levelName);
+    op->staticScreen = true; // the screen moves only with the bar
     while (!op->isDone) {
         shown_ = std::max(shown_, loadingBarValue(op->progress));
         if (auto* s = loadingSlider.get()) {
@@ -85,6 +86,7 @@ engine::Task loadingscene12::load() {
         co_return;
     }
     const auto op = scenes->loadSceneAsync(levelName, true);
+    op->staticScreen = true;
     float shown = 0.0f;
     while (!op->isDone) {
         shown = std::max(shown, loadingBarValue(op->progress));
