@@ -150,4 +150,38 @@ TEST(SlicedLevelLoadTest, AReloadKeepsTheTerrainAndALevelLeftForLongLetsItGo) {
     EXPECT_EQ(cache.size(), 0u);
 }
 
+TEST(SlicedLevelLoadTest, OnAStaticScreenAReloadIsReadyInItsFirstFrameAndLiveInItsNext) {
+    Level level;
+    SceneManager& scenes = level.runtime->scenes();
+    ASSERT_TRUE(scenes.loadNow("MainScene"));
+    // Time enough for all of it: what is under test is the frames a reload costs.
+    scenes.setLoadBudget({4.0, 0, 60000.0});
+
+    // A screen holding the activation back sees the load ready and keeps its scene.
+    auto held = scenes.loadSceneAsync("MainScene");
+    held->staticScreen = true;
+    held->allowSceneActivation = false;
+    const std::uint64_t before = scenes.replacements();
+    for (int i = 0; i < 3; ++i) {
+        level.runtime->frame(1.0f / 60.0f);
+        EXPECT_FLOAT_EQ(held->progress, 0.9f) << "frame " << i;
+        EXPECT_FALSE(held->isDone);
+        EXPECT_EQ(scenes.replacements(), before);
+    }
+    held->allowSceneActivation = true;
+    level.runtime->frame(1.0f / 60.0f);
+    EXPECT_TRUE(held->isDone && !held->failed);
+    EXPECT_EQ(scenes.replacements(), before + 1);
+
+    auto reload = scenes.loadSceneAsync("MainScene");
+    reload->staticScreen = true;
+    level.runtime->frame(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(reload->progress, 0.9f) << "not ready after its first frame";
+    EXPECT_FALSE(reload->isDone) << "live before a frame could show it ready";
+    level.runtime->frame(1.0f / 60.0f);
+    EXPECT_TRUE(reload->isDone && !reload->failed);
+    EXPECT_EQ(scenes.replacements(), before + 2);
+    EXPECT_EQ(reload->itemsPerFrame.size(), 2u);
+}
+
 } // namespace
