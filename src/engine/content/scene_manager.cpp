@@ -33,7 +33,44 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// A parsed scene file is kept in the content cache under its path, size and time, so a reload
+// neither reads nor parses it again and unloading the scene does not free it; an edited file
+// gets a new key. Empty when the file cannot be looked at (the read then says why).
+std::string documentKey(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        return {};
+    }
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) {
+        return {};
+    }
+    return "scene file|" + path.string() + "|" + std::to_string(size) + "|" +
+           std::to_string(time.time_since_epoch().count());
+}
+
+// What a parsed document holds, roughly: its nodes take several times the text's bytes.
+std::size_t documentBytes(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<std::size_t>(size) * 8;
+}
 } // namespace
+
+std::shared_ptr<const nlohmann::json> SceneManager::keptDocument(const std::string& key) {
+    auto* cache = world_.services().get<ContentCache>();
+    return cache != nullptr && !key.empty() ? cache->find<nlohmann::json>(key) : nullptr;
+}
+
+void SceneManager::keepDocument(const std::string& key, const std::string& scene,
+                                std::shared_ptr<const nlohmann::json> document) {
+    if (auto* cache = world_.services().get<ContentCache>(); cache != nullptr && !key.empty()) {
+        cache->put<nlohmann::json>(key, std::move(document),
+                                   documentBytes(content_.scenePath(scene)));
+    }
+}
 
 void SceneManager::askPreparation(StagedScene& staged, LoadWork& work, bool additive) {
     if (!additive) {
@@ -59,7 +96,12 @@ bool SceneManager::load(const std::string& scene, bool additive,
     auto start = Clock::now();
     StagedScene staged;
     try {
-        auto document = content_.readSceneDocument(scene);
+        const std::string key = documentKey(content_.scenePath(scene));
+        auto document = keptDocument(key);
+        if (!document) {
+            document = content_.readSceneDocument(scene);
+            keepDocument(key, scene, document);
+        }
         lastSeconds_["read"] = secondsSince(start);
         start = Clock::now();
         staged = content_.stageScene(world_, scene, std::move(document));
@@ -147,6 +189,15 @@ void raise(SceneLoad& load, float to) {
 bool SceneManager::startReading(Pending& p) {
     p.readShare = std::make_shared<std::atomic<float>>(0.0f);
     p.readStarted = Clock::now();
+    p.documentKey = documentKey(content_.scenePath(p.load->scene));
+    if (auto kept = keptDocument(p.documentKey)) {
+        std::promise<std::shared_ptr<const nlohmann::json>> ready;
+        ready.set_value(std::move(kept));
+        p.document = ready.get_future();
+        p.documentKey.clear(); // kept already
+        p.stage = Stage::Reading;
+        return true;
+    }
     p.document = std::async(std::launch::async, [this, scene = p.load->scene, share = p.readShare] {
         return content_.readSceneDocument(scene, share.get());
     });
@@ -165,7 +216,9 @@ bool SceneManager::pollReading(Pending& p, const Slice& slice) {
         return true;
     }
     try {
-        p.staging = content_.beginStaging(p.load->scene, p.document.get());
+        auto document = p.document.get();
+        keepDocument(p.documentKey, p.load->scene, document);
+        p.staging = content_.beginStaging(p.load->scene, std::move(document));
     } catch (const ContentError& e) {
         log(std::string("Scene '") + p.load->scene + "' not loaded: " + e.what());
         return false;

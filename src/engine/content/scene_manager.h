@@ -113,6 +113,7 @@ private:
         Stage stage = Stage::Start;
         bool additive = false;
         std::future<std::shared_ptr<const nlohmann::json>> document;
+        std::string documentKey; // to keep the document under once read; empty if not
         std::shared_ptr<std::atomic<float>> readShare;
         std::chrono::steady_clock::time_point readStarted;
     };
@@ -133,6 +134,9 @@ private:
     // Runs the load's stages for this frame; false when it failed.
     bool runSlice(Pending& p, bool& finished);
     void activate(Pending& p);
+    std::shared_ptr<const nlohmann::json> keptDocument(const std::string& key);
+    void keepDocument(const std::string& key, const std::string& scene,
+                      std::shared_ptr<const nlohmann::json> document);
     // Every component of the staged objects asks for its preparation.
     void askPreparation(StagedScene& staged, LoadWork& work, bool additive);
     std::vector<Pending> async_;

@@ -337,6 +337,15 @@ void World::unloadScene() {
             }
         }
         unloadedNames_.clear();
+        if (!unloadedComponents_.empty()) {
+            // Before the graveyard goes: no address here can belong to a newer component yet.
+            std::replace_if(
+                all_.begin(), all_.end(),
+                [this](const Component* c) { return unloadedComponents_.count(c) != 0; },
+                static_cast<Component*>(nullptr));
+            unloadedComponents_.clear();
+            holes_ = true;
+        }
         graveyard_.clear();
     }
     delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
@@ -610,7 +619,7 @@ void World::destroyNow(GameObject& object) {
     }
 }
 
-void World::dropLive(Component& c) {
+void World::dropLive(Component& c, bool fromAll) {
     for (std::size_t list = 0; list < live_.size(); ++list) {
         const std::size_t i = c.liveIndex_[list];
         if (i < live_[list].size() && live_[list][i] == &c) {
@@ -618,7 +627,9 @@ void World::dropLive(Component& c) {
         }
     }
     // onGui is rare next to the per-frame hooks; its list is swept without an index.
-    std::replace(all_.begin(), all_.end(), &c, static_cast<Component*>(nullptr));
+    if (fromAll) {
+        std::replace(all_.begin(), all_.end(), &c, static_cast<Component*>(nullptr));
+    }
     holes_ = true;
 }
 
@@ -643,7 +654,14 @@ void World::unindex(GameObject& o) {
     }
     for (auto& c : o.components_) {
         swapErase(byType_[typeid(*c)], c.get());
-        dropLive(*c);
+        if (unloading_) {
+            // The whole scene goes: one sweep of the component list when it is gone, not a
+            // search of it for each.
+            unloadedComponents_.insert(c.get());
+            dropLive(*c, false);
+        } else {
+            dropLive(*c);
+        }
     }
 }
 

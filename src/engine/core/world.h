@@ -160,7 +160,7 @@ private:
     void destroyNow(GameObject& object);
     void destroyComponentNow(Component& c);
     void unindex(GameObject& o);
-    void dropLive(Component& c);
+    void dropLive(Component& c, bool fromAll = true);
     template <class F> void forEachLive(int list, F&& fn);
     void addLive(Component& c);
 
@@ -178,6 +178,8 @@ private:
     bool unloading_ = false;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::unordered_set<std::string> unloadedNames_;
+    // Components of a scene being unloaded, swept from all_ at once when it is gone.
+    std::unordered_set<const Component*> unloadedComponents_;
     // Per hook (fixedUpdate, update, lateUpdate): the components that have it, in creation order;
     // holes (nullptr) are closed at the end of the frame.
     std::array<std::vector<Component*>, 3> live_;

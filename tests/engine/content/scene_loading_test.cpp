@@ -2,6 +2,7 @@
 #include "engine/content/content_folder_fixture.h"
 #include "engine/content/content_library.h"
 #include "engine/content/scene_manager.h"
+#include "engine/core/content_cache.h"
 #include "engine/core/content_checks.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -185,6 +186,46 @@ TEST_F(SceneLoadingTest, BackgroundLoadReportsProgress) {
     EXPECT_EQ(op->progress, 1.0f);
     EXPECT_NE(world.find("Deer"), nullptr);
     EXPECT_EQ(world.find("title"), nullptr);
+}
+
+TEST_F(SceneLoadingTest, AReloadTakesTheKeptFileAndAnEditedFileIsReadAgain) {
+    ContentCache cache;
+    world.services().provide<ContentCache>(&cache);
+    const auto loadCamp = [&](bool background) {
+        if (!background) {
+            return scenes->loadNow("Camp");
+        }
+        auto op = scenes->loadSceneAsync("Camp");
+        for (int i = 0; i < 2000 && !op->isDone; ++i) {
+            world.step(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return op->isDone && !op->failed;
+    };
+    struct Case {
+        const char* file;
+        const char* expected;
+        bool background;
+        bool kept; // the file as it was last loaded: taken from the cache
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "fire"}]})", "fire", false, false},
+        {nullptr, "fire", false, true},
+        {nullptr, "fire", true, true},
+        {R"({"objects": [{"name": "tent"}, {"name": "pole"}]})", "tent", true, false},
+        {nullptr, "tent", false, true},
+        {R"({"objects": [{"name": "flag"}, {"name": "pole"}]})", "flag", false, false},
+    };
+    for (const Case& c : cases) {
+        if (c.file != nullptr) {
+            write("scenes/Camp.json", c.file);
+        }
+        const auto hits = cache.hits();
+        ASSERT_TRUE(loadCamp(c.background)) << c.expected;
+        EXPECT_NE(world.find(c.expected), nullptr) << c.expected << ": a stale file was built";
+        EXPECT_EQ(cache.hits() > hits, c.kept) << c.expected;
+    }
+    world.services().remove<ContentCache>();
 }
 
 TEST_F(SceneLoadingTest, ABackgroundLoadOfABrokenSceneFailsAndTheSceneStays) {

@@ -173,6 +173,11 @@ TEST_F(FrontDoor, PlayGoesThroughTheSelectionAndTheLoadingScreenWithABarThatOnly
     // The menu leads to the coat and mode choice, whose Play opens the loading screen.
     frames(2);
     ASSERT_EQ(runtime->scenes().activeScene(), "InappPurchase");
+    // Without a window the level is quick enough to load within one frame of the static
+    // loading screen: slices as short as an animated screen's show its bar's steps.
+    engine::LoadBudget budget = runtime->scenes().loadBudget();
+    budget.staticMilliseconds = budget.milliseconds;
+    runtime->scenes().setLoadBudget(budget);
     press("Canvas/Play");
     std::vector<int> shownPercent;
     // The file is read on a worker: frames are paced a little, as a screen paces them.

@@ -141,13 +141,14 @@ TEST(SlicedLevelLoadTest, AReloadKeepsTheTerrainAndALevelLeftForLongLetsItGo) {
     EXPECT_EQ(terrain->chunkMeshes(), meshes);
     EXPECT_EQ(op->seconds.count("terrain"), 0u) << "the terrain was prepared again";
 
-    // Other scenes for a while: the cache lets the level's terrain go.
+    // Other scenes for a while: the cache lets the level's terrain go, and keeps only the file
+    // of the scene loaded all along.
     ContentCache& cache = *level.world().services().get<ContentCache>();
-    EXPECT_GT(cache.size(), 0u);
+    EXPECT_GT(cache.size(), 1u);
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(level.runtime->scenes().loadNow("Loading"));
     }
-    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.size(), 1u);
 }
 
 TEST(SlicedLevelLoadTest, OnAStaticScreenAReloadIsReadyInItsFirstFrameAndLiveInItsNext) {
