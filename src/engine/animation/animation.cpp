@@ -222,7 +222,12 @@ void Animation::sample() {
 }
 
 void Animation::rebind() {
-    ensureLoaded();
+    if (!loaded_) {
+        // Loading binds every clip against the parts as they are now: binding them all again
+        // at once would only repeat it (a rig's parts made at activation come here first).
+        ensureLoaded();
+        return;
+    }
     player_.rebind();
 }
 
