@@ -315,11 +315,10 @@ void SceneManager::activate(Pending& p) {
 
 bool SceneManager::runSlice(Pending& p, bool& finished) {
     Slice slice;
-    slice.start = Clock::now();
     slice.waits = p.load->staticScreen;
     const double ms = slice.waits ? budget_.staticMilliseconds : budget_.milliseconds;
-    slice.end = slice.start + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double, std::milli>(ms));
+    slice.end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double, std::milli>(ms));
     slice.maxItems = budget_.items;
     bool ok = true;
     // The stages follow one another within the slice: a reload whose file, objects and

@@ -119,7 +119,6 @@ private:
     };
     // One frame's share of a load: when it ends and what it has done.
     struct Slice {
-        std::chrono::steady_clock::time_point start;
         std::chrono::steady_clock::time_point end;
         bool waits = false; // may wait for the workers until `end`
         std::size_t maxItems = 0;

@@ -331,10 +331,10 @@ void Runtime::draw() {
     if (!window_ || window_->minimised() || !draw) {
         return;
     }
-    if (scenes_->replacements() != collectedScene_) {
+    if (scenes_->replacements() != collectedScene_ && !render_->screenshotPending()) {
         // The scene was replaced after the frame's picture was collected: it would show the old
         // scene's objects under the new one's interface. The last frame stays on screen until
-        // the new scene's first, one drawing sooner.
+        // the new scene's first, one drawing sooner (a picture asked of this frame is taken).
         return;
     }
     if (debugLines_) {
