@@ -293,3 +293,20 @@ TEST_F(PhysicsScene, TriggerPairsNoOneListensToAreNeverTested) {
         frame();
     }
 }
+
+// An object moved to another layer takes its body along even when it does not move.
+TEST_F(PhysicsScene, AStandingColliderFollowsItsObjectToAnotherLayer) {
+    GameObject& rock = world.createObject("rock");
+    rock.addComponent<BoxCollider>().setSize({2, 2, 2});
+    frame();
+    const auto hits = [&](int layer) {
+        return physics.physics()
+            .raycast({0, 5, 0}, {0, -1, 0}, 10.0f, 1u << static_cast<unsigned>(layer))
+            .has_value();
+    };
+    ASSERT_TRUE(hits(0));
+    rock.setLayer(3);
+    frame();
+    EXPECT_FALSE(hits(0));
+    EXPECT_TRUE(hits(3));
+}
