@@ -88,7 +88,7 @@ private:
         static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
 
 public:
-    enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kTriggers = 8 };
     template <class T> static constexpr std::uint8_t hooksOf() {
         std::uint8_t m = 0;
         if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) {
@@ -100,9 +100,16 @@ public:
         if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) {
             m |= kLateUpdate;
         }
+        using TriggerHook = void (Component::*)(Collider&);
+        if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), TriggerHook> ||
+                      !std::is_same_v<decltype(&T::onTriggerExit), TriggerHook>) {
+            m |= kTriggers;
+        }
         return m;
     }
     void setHooks(std::uint8_t hooks) { hooks_ = hooks; }
+    // Whether trigger contacts mean anything to it (unknown types count as listening).
+    bool hearsTriggers() const { return (hooks_ & kTriggers) != 0; }
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
@@ -30,7 +31,10 @@ bool indexedTag(const std::string& tag) {
 }
 } // namespace
 
-World::World() = default;
+World::World() {
+    static std::atomic<std::uint64_t> made{0};
+    id_ = ++made;
+}
 
 World::~World() {
     // Everything goes, including objects kept across loads; their hooks still run. Systems may
@@ -107,6 +111,8 @@ void World::wake(GameObject& object) {
 }
 
 void World::activate(Component& c) {
+    // Shown or switched on: a component waiting for its first frame may start now.
+    startsWoken_ = true;
     if (c.destroyed() || !c.owner_->activeInHierarchy()) {
         return;
     }
@@ -377,11 +383,21 @@ template <class F> void World::forEachLive(int list, F&& fn) {
 }
 
 void World::runStarts() {
-    if (pendingStart_.empty()) {
+    if (pendingStart_.empty() && !(startsWoken_ && !waitingStart_.empty())) {
         return;
     }
-    auto pending = std::move(pendingStart_);
-    pendingStart_.clear();
+    // Those waiting came first, so starts keep the order the components were made in.
+    std::vector<Handle<Component>> pending;
+    if (startsWoken_) {
+        startsWoken_ = false;
+        pending = std::move(waitingStart_);
+        waitingStart_.clear();
+        pending.insert(pending.end(), pendingStart_.begin(), pendingStart_.end());
+        pendingStart_.clear();
+    } else {
+        pending = std::move(pendingStart_);
+        pendingStart_.clear();
+    }
     for (auto& h : pending) {
         Component* c = h.get();
         if (!c || c->started_) {
@@ -391,7 +407,7 @@ void World::runStarts() {
             c->started_ = true;
             guarded([&] { c->start(); });
         } else {
-            pendingStart_.push_back(h); // still hidden or switched off: starts when shown
+            waitingStart_.push_back(h); // still hidden or switched off: starts when shown
         }
     }
 }

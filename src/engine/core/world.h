@@ -106,6 +106,8 @@ public:
     // Goes up whenever objects join or leave, change tag, or gain or lose components: lists made
     // from the indexes (by tag, by type) stay good while it stays the same.
     std::uint64_t membership() const { return membership_; }
+    // Different for every world the process makes: caches kept per world tell them apart.
+    std::uint64_t id() const { return id_; }
     const std::vector<GameObject*>& roots() const { return roots_; }
     // Object by path of names from a root ("canvas/panel"), shown or not.
     GameObject* findByPath(std::string_view path) const;
@@ -185,6 +187,10 @@ private:
     std::array<std::vector<Component*>, 3> live_;
     std::vector<Component*> all_; // every component, for onGui
     std::vector<Handle<Component>> pendingStart_;
+    // Not started because hidden or switched off, looked at again only once something is
+    // shown or switched on (startsWoken_).
+    std::vector<Handle<Component>> waitingStart_;
+    bool startsWoken_ = false;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
     struct DelayedDestroy {
@@ -197,6 +203,7 @@ private:
     std::uint64_t removals_ = 0;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t membership_ = 0;
+    std::uint64_t id_ = 0;
 
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;

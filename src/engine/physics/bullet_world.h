@@ -95,6 +95,7 @@ struct PhysicsWorld::Impl {
     void applyMassAndType(Body& b);
     void dropTriggerPairs(Body& b);
     bool pairAllowed(const Body& a, const Body& b) const;
+    PhysicsWorld::TriggerInterest triggerInterest;
     bool ignored(const Body& a, const Body& b) const;
     void scanTriggers();
     // Copies a body's broadphase bounds into the query grid.

@@ -133,16 +133,22 @@ void Collider::pushTransform() {
     if (!body_) {
         return;
     }
+    // Most colliders stand still most steps: that is found out before the physics world is even
+    // looked up.
+    Transform& t = transform();
+    const Mat4& m = t.localToWorld();
+    const bool relayered = gameObject().layer() != layer_;
+    if (!relayered && m == synced_) {
+        return;
+    }
     PhysicsWorld* physics = physics_.lock().get();
     if (!physics) {
         return;
     }
-    if (gameObject().layer() != layer_) {
+    if (relayered) {
         layer_ = std::clamp(gameObject().layer(), 0, PhysicsLayers::kMaxLayers - 1);
         physics->setLayer(body_, layer_);
     }
-    Transform& t = transform();
-    const Mat4& m = t.localToWorld();
     if (m == synced_) {
         return;
     }

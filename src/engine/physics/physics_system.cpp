@@ -2,6 +2,7 @@
 
 #include "engine/core/load_context.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/scene_sections.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -10,8 +11,33 @@
 
 namespace engine {
 
+namespace {
+
+bool hearsTriggers(const GameObject& object) {
+    for (const auto& c : object.components()) {
+        if (c->hearsTriggers()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Contacts go only to components of the two objects (World::deliverTrigger): a trigger touching
+// something where neither side listens (an animal's marker brushing another animal) needs no
+// narrowphase at all.
+bool worthTesting(void* triggerUser, void* otherUser) {
+    auto* trigger = static_cast<Collider*>(triggerUser);
+    auto* other = static_cast<Collider*>(otherUser);
+    return !trigger || !other || hearsTriggers(trigger->gameObject()) ||
+           hearsTriggers(other->gameObject());
+}
+
+} // namespace
+
 PhysicsSystem::PhysicsSystem(const PhysicsSettings& settings)
-    : physics_(std::make_shared<PhysicsWorld>(settings)), settings_(settings) {}
+    : physics_(std::make_shared<PhysicsWorld>(settings)), settings_(settings) {
+    physics_->setTriggerInterest(worthTesting);
+}
 
 PhysicsSystem::~PhysicsSystem() = default;
 

@@ -101,6 +101,10 @@ bool PhysicsWorld::Impl::pairAllowed(const Body& a, const Body& b) const {
         if (a.type == BodyType::Static && b.type == BodyType::Static) {
             return false;
         }
+        if (triggerInterest &&
+            !(a.trigger ? triggerInterest(a.user, b.user) : triggerInterest(b.user, a.user))) {
+            return false;
+        }
     } else if (still(a) && still(b)) {
         return false;
     }
@@ -333,6 +337,10 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     impl_->applyMassAndType(b);
     impl_->addToWorld(b);
     return id;
+}
+
+void PhysicsWorld::setTriggerInterest(TriggerInterest interest) {
+    impl_->triggerInterest = std::move(interest);
 }
 
 BodyId PhysicsWorld::createMover(const MoverDesc& desc) {

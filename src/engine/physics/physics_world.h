@@ -5,6 +5,7 @@
 #include "engine/physics/shapes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -147,6 +148,12 @@ public:
     // Replaces the layer table; existing pairs are filtered again.
     void setLayers(const PhysicsLayers& layers);
     bool loadLayers(const nlohmann::json& config);
+
+    // Asked with the users of a trigger and of what touches it when their bounds first meet:
+    // false keeps the pair out of the narrowphase and its contacts unreported. Unset, every
+    // trigger pair is tested.
+    using TriggerInterest = std::function<bool(void* triggerUser, void* otherUser)>;
+    void setTriggerInterest(TriggerInterest interest);
 
     BodyId createBody(const BodyDesc& desc);
     BodyId createMover(const MoverDesc& desc);

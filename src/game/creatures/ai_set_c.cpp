@@ -144,7 +144,13 @@ void AIsetC::update() {
     if (!s) {
         return;
     }
-    const float dt = world().time().deltaTime;
+    // Once it has noticed something, or been noticed, it thinks every frame.
+    const bool engaged = followState != AIState::Idle || flinch || freeze || attacking ||
+                         castSkill || s->health < s->maxHealth;
+    if (!thinkRate_.due(gameObject(), detectRange, engaged)) {
+        return;
+    }
+    const float dt = thinkRate_.elapsed();
     if (falling_) {
         falling_ = creatures::settle(gameObject(), dt);
     }

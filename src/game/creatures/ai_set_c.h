@@ -7,6 +7,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/template_ref.h"
+#include "game/creatures/think_rate.h"
 
 #include <string>
 #include <vector>
@@ -88,6 +89,7 @@ private:
     // Whether it may still be coming down to the ground; every move may take it off an edge.
     bool falling_ = true;
     void moved() { falling_ = true; }
+    creatures::ThinkRate thinkRate_;
 };
 
 } // namespace game

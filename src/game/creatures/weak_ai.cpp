@@ -34,7 +34,14 @@ void WeakAI::start() {
 }
 
 void WeakAI::update() {
-    const float dt = world().time().deltaTime;
+    const StatusC* s = stats();
+    // Fleeing, hit or hurt it thinks every frame; standing far off, now and then.
+    const bool engaged =
+        RunningInRange || flinch || followState != AIState::Idle || (s && s->health < s->maxHealth);
+    if (!thinkRate_.due(gameObject(), detectRange, engaged)) {
+        return;
+    }
+    const float dt = thinkRate_.elapsed();
     if (falling_) {
         falling_ = creatures::settle(gameObject(), dt);
     }

@@ -1,6 +1,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -265,3 +266,61 @@ TEST_F(LifecycleTest, UnloadingManyObjectsKeepsLookupsTrue) {
 }
 
 } // namespace
+
+// Components that could not start wait quietly across frames, and start in the order they were
+// made on the first frame after they are shown or switched on, however that happens.
+TEST_F(LifecycleTest, WaitingComponentsStartTheFrameTheyAreShownOrSwitchedOn) {
+    auto& a = world.createObject("a");
+    a.setActive(false);
+    addRecorder(a, "a");
+    auto& b = world.createObject("b");
+    auto& rb = addRecorder(b, "b");
+    rb.setEnabled(false);
+    auto& parent = world.createObject("parent");
+    parent.setActive(false);
+    auto& c = world.createObject("c", &parent.transform());
+    addRecorder(c, "c");
+    auto& d = world.createObject("d");
+    d.setActive(false);
+    addRecorder(d, "d");
+    const auto starts = [] {
+        std::vector<std::string> out;
+        for (const auto& line : journal) {
+            if (line.ends_with(":start")) {
+                out.push_back(line);
+            }
+        }
+        journal.clear();
+        return out;
+    };
+    for (int i = 0; i < 3; ++i) {
+        world.step(0.02f);
+    }
+    EXPECT_TRUE(starts().empty());
+
+    struct Row {
+        std::function<void()> act;
+        std::vector<std::string> started;
+    };
+    const Row rows[] = {
+        {[&] {
+             parent.setActive(true);
+             a.setActive(true);
+         },
+         {"a:start", "c:start"}},
+        {[&] {
+             d.setActive(true);
+             d.setActive(false);
+         },
+         {}},
+        {[&] { rb.setEnabled(true); }, {"b:start"}},
+        {[&] { d.setActive(true); }, {"d:start"}},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        rows[i].act();
+        world.step(0.02f);
+        EXPECT_EQ(starts(), rows[i].started) << "row " << i;
+        world.step(0.02f);
+        EXPECT_TRUE(starts().empty()) << "row " << i << " started twice";
+    }
+}

@@ -242,3 +242,71 @@ TEST_F(PhysicsScene, MoversMovedPerStepCanBeDrawnBetweenSteps) {
 }
 
 } // namespace
+
+namespace {
+
+// Only the hooks count: a component with update alone does not make an object a listener.
+struct Busy : Component {
+    int updates = 0;
+    void update() override { ++updates; }
+};
+
+} // namespace
+
+// A trigger pair goes to the narrowphase only when one of its two objects has a component that
+// hears triggers; the side that listens gets its hooks as before.
+TEST_F(PhysicsScene, TriggerPairsNoOneListensToAreNeverTested) {
+    struct Row {
+        bool zoneListens;
+        bool catListens;
+        std::vector<std::string> heard;
+    };
+    const Row rows[] = {
+        {false, false, {}},
+        {true, false, {"zone+cat"}},
+        {false, true, {"cat+zone"}},
+        {true, true, {"zone+cat", "cat+zone"}},
+    };
+    for (const Row& r : rows) {
+        GameObject& zone = world.createObject("zone");
+        zone.addComponent<Busy>();
+        auto& box = zone.addComponent<BoxCollider>();
+        box.setTrigger(true);
+        box.setSize({4, 4, 4});
+        GameObject& cat = world.createObject("cat");
+        cat.transform().setPosition({10, 0, 0});
+        cat.addComponent<Busy>();
+        auto& mover = cat.addComponent<CharacterMover>();
+        if (r.zoneListens) {
+            zone.addComponent<Journal>().out = &journal;
+        }
+        if (r.catListens) {
+            cat.addComponent<Journal>().out = &journal;
+        }
+        frame();
+        mover.move({-10, 0, 0});
+        EXPECT_EQ(frame(), r.heard) << r.zoneListens << r.catListens;
+        EXPECT_EQ(physics.physics().triggerPairs().size(), r.heard.empty() ? 0u : 1u)
+            << r.zoneListens << r.catListens;
+        world.destroy(zone);
+        world.destroy(cat);
+        frame();
+    }
+}
+
+// An object moved to another layer takes its body along even when it does not move.
+TEST_F(PhysicsScene, AStandingColliderFollowsItsObjectToAnotherLayer) {
+    GameObject& rock = world.createObject("rock");
+    rock.addComponent<BoxCollider>().setSize({2, 2, 2});
+    frame();
+    const auto hits = [&](int layer) {
+        return physics.physics()
+            .raycast({0, 5, 0}, {0, -1, 0}, 10.0f, 1u << static_cast<unsigned>(layer))
+            .has_value();
+    };
+    ASSERT_TRUE(hits(0));
+    rock.setLayer(3);
+    frame();
+    EXPECT_FALSE(hits(0));
+    EXPECT_TRUE(hits(3));
+}
