@@ -17,6 +17,8 @@ namespace engine {
 constexpr GLuint kBoneAttribute = 8;
 // Texture unit of the frame's bones (0 is the material's texture, 1 the shadow map).
 constexpr int kBoneUnit = 2;
+// Texture unit of the moving casters' shadow map.
+constexpr int kMovingShadowUnit = 3;
 
 struct GpuMesh {
     GLuint vao = 0;
@@ -88,8 +90,10 @@ struct FramePlan {
     Mat4 sunViewProjection{1.0f};
     float shadowTexel = 0.0f; // world size of a shadow-map texel
     bool shadows = false;
-    Vec3 fog{0.0f};      // start, end, on
-    Vec3 sunLight{0.0f}; // colour times intensity
+    std::uint64_t staticShadowKey = 0; // what the static casters' depth was drawn from
+    bool movingShadows = false;        // the moving casters' map holds any
+    Vec3 fog{0.0f};                    // start, end, on
+    Vec3 sunLight{0.0f};               // colour times intensity
     // Where each particle and line batch starts in its uploaded buffer.
     std::vector<std::size_t> particleFirst;
     std::vector<std::size_t> lineFirst;
@@ -145,11 +149,26 @@ struct Renderer::Impl {
     GLuint shadowMap = 0;
     int shadowSize = 1024;
     int shadowAllocated = 0;
+    // The sun's box moves in steps of its radius over this many, and its map has the margin
+    // that takes so that a texel stays the size `shadowSize` gives.
+    static constexpr int kShadowSnapSteps = 8;
+    int shadowPixels() const {
+        return shadowSize * (2 * kShadowSnapSteps + 1) / (2 * kShadowSnapSteps);
+    }
+    // The depth of what stands still (terrain, trees, rocks, props), kept while the key it was
+    // drawn from holds; what moves goes into `shadowMap` every frame, and the lit pass reads
+    // both. Keeping the static map out of the frame's drawing also spares the wait for it.
+    GLuint staticShadowFbo = 0;
+    GLuint staticShadowMap = 0;
+    std::uint64_t staticShadowKey = 0; // 0: not drawn
+    // Bumped when a mesh or instance buffer goes: a new one may take its id.
+    std::uint64_t resourceGeneration = 0;
 
     // Scratch kept between frames to avoid reallocating.
     std::vector<Mat4> stream;
     std::vector<CameraPass> passes;
-    std::vector<DrawCall> shadowCalls;
+    std::vector<DrawCall> shadowCalls;       // static casters
+    std::vector<DrawCall> movingShadowCalls; // rigged ones, drawn every frame
     // Per frame: what the passes need of each drawable item, sorted by mesh and material (their
     // matrices lead the stream in the same order), and the sort's scratch.
     std::vector<SortedItem> entries;
@@ -201,6 +220,7 @@ struct Renderer::Impl {
     void drew(int triangles);
     void ensureTarget(const glm::ivec2& size);
     void ensureShadowMap();
+    std::uint64_t staticShadowKeyOf(const FramePlan& plan) const;
     void bindInstances(const GpuMesh& mesh, GLuint buffer, std::size_t first) const;
     static void uploadStream(GLuint buffer, std::size_t& capacity, const void* data,
                              std::size_t bytes);
