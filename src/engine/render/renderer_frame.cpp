@@ -34,6 +34,20 @@ bool extendNeighbour(std::vector<DrawCall>& calls, const DrawCall& call) {
     return false;
 }
 
+// Folds 32-bit words into a 64-bit hash (FNV-1a by word).
+struct KeyHash {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(std::uint32_t word) { h = (h ^ word) * 1099511628211ull; }
+    void add(const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
+            std::uint32_t w;
+            std::memcpy(&w, p + i, 4);
+            add(w);
+        }
+    }
+};
+
 // What one pass (a camera, or the sun's shadow) sees, as instanced draw calls.
 struct Collector {
     Renderer::Impl& g;
@@ -103,6 +117,26 @@ struct Collector {
                 g.stream[p][0][3] = static_cast<float>(item.firstBone);
             }
         }
+    }
+
+    // Whether a shadow draw of loose items belongs with the moving casters: rigged, or its
+    // matrices changed within the last kSettleFrames frames.
+    bool stillMoving(const DrawCall& call) {
+        if (g.mesh(call.mesh)->bones != 0) {
+            return true;
+        }
+        if (g.casterMotion.size() <= call.mesh) {
+            g.casterMotion.resize(call.mesh + 1);
+        }
+        KeyHash hash;
+        hash.add(g.stream.data() + call.first, static_cast<std::size_t>(call.count) * sizeof(Mat4));
+        Renderer::Impl::CasterMotion& motion = g.casterMotion[call.mesh];
+        if (motion.hash != hash.h) {
+            motion = {hash.h, 0};
+        } else if (motion.stillFrames < Renderer::Impl::kSettleFrames) {
+            ++motion.stillFrames;
+        }
+        return motion.stillFrames < Renderer::Impl::kSettleFrames;
     }
 
     // Stable: `out` holds `in` ordered by bucketOf, ties in the order they came.
@@ -189,8 +223,7 @@ struct Collector {
                 ++call.count;
             }
             if (call.count > 0) {
-                const bool rigged = g.mesh(call.mesh)->bones != 0;
-                (moving != nullptr && rigged ? *moving : opaque).push_back(call);
+                (moving != nullptr && stillMoving(call) ? *moving : opaque).push_back(call);
             }
         }
 
@@ -291,32 +324,21 @@ Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, i
     }
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0.0f, 0.0f, 1.0f} : kUp;
     const Mat4 lightView = glm::lookAt(Vec3{0.0f}, dir, up);
+    // Along the sun, where depth precision is plenty, in steps of the whole radius.
     const float step = radius / static_cast<float>(Renderer::Impl::kShadowSnapSteps);
-    const Vec3 c = glm::round(Vec3{lightView * Vec4{centre, 1.0f}} / step) * step;
+    const Vec3 steps{step, step, radius};
+    const Vec3 c = glm::round(Vec3{lightView * Vec4{centre, 1.0f}} / steps) * steps;
     const float half = radius + step * 0.5f;
+    const float deep = radius * 1.5f;
     shadowCentre = Vec3{glm::inverse(lightView) * Vec4{c, 1.0f}};
     shadowRadius = half;
     texel = 2.0f * half / static_cast<float>(mapPixels);
     // Casters well behind the box (peaks between the sun and the valley) still count.
-    const float behind = half + 200.0f;
+    const float behind = deep + 200.0f;
     const Mat4 projection =
-        glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - behind, -c.z + half);
+        glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - behind, -c.z + deep);
     return projection * lightView;
 }
-
-// Folds 32-bit words into a 64-bit hash (FNV-1a by word).
-struct KeyHash {
-    std::uint64_t h = 1469598103934665603ull;
-    void add(std::uint32_t word) { h = (h ^ word) * 1099511628211ull; }
-    void add(const void* data, std::size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
-            std::uint32_t w;
-            std::memcpy(&w, p + i, 4);
-            add(w);
-        }
-    }
-};
 
 } // namespace
 

@@ -151,7 +151,7 @@ struct Renderer::Impl {
     int shadowAllocated = 0;
     // The sun's box moves in steps of its radius over this many, and its map has the margin
     // that takes so that a texel stays the size `shadowSize` gives.
-    static constexpr int kShadowSnapSteps = 8;
+    static constexpr int kShadowSnapSteps = 4;
     int shadowPixels() const {
         return shadowSize * (2 * kShadowSnapSteps + 1) / (2 * kShadowSnapSteps);
     }
@@ -168,7 +168,17 @@ struct Renderer::Impl {
     std::vector<Mat4> stream;
     std::vector<CameraPass> passes;
     std::vector<DrawCall> shadowCalls;       // static casters
-    std::vector<DrawCall> movingShadowCalls; // rigged ones, drawn every frame
+    std::vector<DrawCall> movingShadowCalls; // rigged ones and any that moved lately
+    // Per mesh id, its shadow draw of loose items (not instance batches) as last seen: a hash of
+    // the matrices and for how many frames in a row it has not changed. Until it has settled it
+    // is drawn with the moving casters, so that a carried or animated object does not redraw the
+    // static depth every frame.
+    struct CasterMotion {
+        std::uint64_t hash = 0;
+        int stillFrames = 0;
+    };
+    static constexpr int kSettleFrames = 30;
+    std::vector<CasterMotion> casterMotion;
     // Per frame: what the passes need of each drawable item, sorted by mesh and material (their
     // matrices lead the stream in the same order), and the sort's scratch.
     std::vector<SortedItem> entries;

@@ -81,16 +81,14 @@ TEST_F(RenderRuns, ItemsOfOneMeshAndMaterialShareADrawAcrossGaps) {
     EXPECT_EQ(first.drawCalls, 4);
     EXPECT_EQ(first.triangles, (5 + 5) * 12);
 
-    // The hidden layer shown: the same lit draws, one more red box; the casters stood still, so
-    // their depth is kept from the last frame.
+    // The hidden layer shown: the same draws, one more red box.
     frame.cameras[0].cullingMask = kAllLayers;
     renderer_->render(frame);
     image = renderer_->readPixels();
     const glm::ivec2 p = centre(-3, 0);
     EXPECT_EQ(pixel(image, p.x, p.y), glm::ivec4(255, 0, 0, 255));
-    EXPECT_EQ(renderer_->stats().shadowDrawCalls, 0);
-    EXPECT_EQ(renderer_->stats().drawCalls, 3);
-    EXPECT_EQ(renderer_->stats().triangles, 6 * 12);
+    EXPECT_EQ(renderer_->stats().drawCalls, 4);
+    EXPECT_EQ(renderer_->stats().triangles, (5 + 6) * 12);
     renderer_->destroyMesh(box);
 }
 

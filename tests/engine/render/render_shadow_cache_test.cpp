@@ -78,6 +78,12 @@ protected:
         frame_.batches.push_back(batch);
     }
 
+    // Enough like frames for casters that stand still to count as static.
+    void settle() {
+        for (int i = 0; i < 40; ++i) {
+            draw();
+        }
+    }
     ImageData draw() {
         renderer_->render(frame_);
         return renderer_->readPixels();
@@ -126,8 +132,7 @@ public:
 TEST_P(ShadowAfterChange, ShowsInTheNextFrame) {
     const Change& c = GetParam();
     c.before(*this);
-    draw();
-    draw(); // the second of two like frames keeps the static depth
+    settle();
     c.change(*this);
     const ImageData image = draw();
     for (const Vec3& spot : c.shadowed) {
@@ -233,17 +238,34 @@ const Change kChanges[] = {
 INSTANTIATE_TEST_SUITE_P(Changes, ShadowAfterChange, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// Frames whose static casters stand still draw only what moves into the sun's depth.
-TEST_F(RenderShadowCache, StillCastersAreDrawnOnce) {
+// Once the casters that stand still have settled, a frame draws only what moves into the sun's
+// depth; an unrigged box carried along every frame counts as moving, and settles when put down.
+TEST_F(RenderShadowCache, OnlyMovingCastersAreDrawnEveryFrame) {
     addBox({0, 4, 0});
     addRigged({-6, 4, 5});
+    addBox({6, 4, -5});
     draw();
     const RenderStats first = renderer_->stats();
-    draw();
-    const RenderStats second = renderer_->stats();
-    EXPECT_EQ(first.shadowDrawCalls, 3); // the ground, the box and the rigged box
-    EXPECT_EQ(second.shadowDrawCalls, 1);
-    EXPECT_EQ(second.shadowCasters, first.shadowCasters);
+    EXPECT_EQ(first.shadowDrawCalls, 3); // the ground, the boxes, the rigged box
+    for (int i = 0; i < 40; ++i) {
+        const ImageData image = draw();
+        EXPECT_LT(shadeAt(image, {10, 0, -5}), 0.7f) << "frame " << i;
+    }
+    EXPECT_EQ(renderer_->stats().shadowDrawCalls, 1);
+    EXPECT_EQ(renderer_->stats().shadowCasters, first.shadowCasters);
+
+    for (int i = 0; i < 40; ++i) {
+        const float z = -4.75f + 0.25f * static_cast<float>(i);
+        frame_.items[3].model = at({6, 4, z});
+        const ImageData image = draw();
+        ASSERT_LT(shadeAt(image, {10, 0, z}), 0.7f) << "frame " << i;
+        ASSERT_GT(shadeAt(image, {10, 0, z - 2.0f}), 0.95f) << "frame " << i;
+        // The first step takes the boxes out of the static depth, which is drawn again once.
+        EXPECT_EQ(renderer_->stats().shadowDrawCalls, i == 0 ? 3 : 2) << "frame " << i;
+    }
+    settle();
+    EXPECT_EQ(renderer_->stats().shadowDrawCalls, 1);
+    EXPECT_LT(shadeAt(draw(), {10, 0, 5}), 0.7f);
 }
 
 } // namespace
