@@ -15,7 +15,7 @@ namespace engine {
 
 // Vertex attribute of a rigged mesh's VertexBone (0-3 are the vertex, 4-7 the instance matrix).
 constexpr GLuint kBoneAttribute = 8;
-// Texture unit of the frame's bones (0 is the material's texture, 1 the shadow map).
+// Texture unit of the frame's bones (0 is the material's texture, 1 the static shadow map).
 constexpr int kBoneUnit = 2;
 // Texture unit of the moving casters' shadow map.
 constexpr int kMovingShadowUnit = 3;
@@ -90,13 +90,14 @@ struct FramePlan {
     Mat4 sunViewProjection{1.0f};
     float shadowTexel = 0.0f; // world size of a shadow-map texel
     bool shadows = false;
-    std::uint64_t staticShadowKey = 0; // what the static casters' depth was drawn from
-    bool movingShadows = false;        // the moving casters' map holds any
-    Vec3 fog{0.0f};                    // start, end, on
-    Vec3 sunLight{0.0f};               // colour times intensity
+    Vec3 fog{0.0f};      // start, end, on
+    Vec3 sunLight{0.0f}; // colour times intensity
     // Where each particle and line batch starts in its uploaded buffer.
     std::vector<std::size_t> particleFirst;
     std::vector<std::size_t> lineFirst;
+    // What the static casters' depth is drawn from, and whether the moving casters' map has any.
+    std::uint64_t staticShadowKey = 0;
+    bool movingShadows = false;
 };
 
 struct Renderer::Impl {
