@@ -305,10 +305,11 @@ Vec3 sunDirection(const Environment& e) {
 
 // An orthographic box along the sun around the part of the view that gets shadows. It moves
 // in coarse steps (a margin keeps the view inside it in between), so the static casters' depth
-// stays valid for many frames and the edges do not crawl as the camera moves; `shadowCentre`
-// and `shadowRadius` give the box's own middle and half width.
+// stays valid for many frames; `shadowCentre` and `shadowRadius` give the box's own middle and
+// half width. `area` is the part of the map (texture coordinates, min then max) that follows the
+// view smoothly: only it is shadowed, so the box's steps never show at the shadows' far edge.
 Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, int mapPixels,
-               float& texel, Vec3& shadowCentre, float& shadowRadius) {
+               float& texel, Vec3& shadowCentre, float& shadowRadius, Vec4& area) {
     const Vec3 dir = sunDirection(env);
     const float reach = std::clamp(env.shadowDistance, 1.0f, 1000.0f);
     Vec3 centre{0.0f};
@@ -327,8 +328,11 @@ Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, i
     // Along the sun, where depth precision is plenty, in steps of the whole radius.
     const float step = radius / static_cast<float>(Renderer::Impl::kShadowSnapSteps);
     const Vec3 steps{step, step, radius};
-    const Vec3 c = glm::round(Vec3{lightView * Vec4{centre, 1.0f}} / steps) * steps;
+    const Vec3 smooth{lightView * Vec4{centre, 1.0f}};
+    const Vec3 c = glm::round(smooth / steps) * steps;
     const float half = radius + step * 0.5f;
+    const Vec2 from = (Vec2{smooth} - Vec2{c} - radius) / (2.0f * half) + 0.5f;
+    area = Vec4{from, from + radius / half};
     const float deep = radius * 1.5f;
     shadowCentre = Vec3{glm::inverse(lightView) * Vec4{c, 1.0f}};
     shadowRadius = half;
@@ -525,7 +529,7 @@ FramePlan Renderer::Impl::planFrame(const Frame& frame, const glm::ivec2& size,
     Vec3 shadowCentre{0.0f};
     float shadowRadius = 0.0f;
     plan.sunViewProjection = sunMatrix(env, main, mainAspect, shadowPixels(), plan.shadowTexel,
-                                       shadowCentre, shadowRadius);
+                                       shadowCentre, shadowRadius, plan.shadowArea);
     plan.shadows = env.shadows && env.sunIntensity > 0.0f && main != nullptr;
     if (plan.shadows) {
         // Props cast from as far as the tallest tree's shadow reaches under a low sun; the box

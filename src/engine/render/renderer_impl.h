@@ -98,6 +98,7 @@ struct FramePlan {
     // What the static casters' depth is drawn from, and whether the moving casters' map has any.
     std::uint64_t staticShadowKey = 0;
     bool movingShadows = false;
+    Vec4 shadowArea{0.0f, 0.0f, 1.0f, 1.0f}; // of the shadow map, the part shadows fall in
 };
 
 struct Renderer::Impl {

@@ -163,6 +163,7 @@ void Renderer::Impl::litPass(const FramePlan& plan, const CameraPass& camera, Re
     lit.set("uShadowOn", plan.shadows ? 1.0f : 0.0f);
     lit.set("uMovingShadowMap", kMovingShadowUnit);
     lit.set("uMovingShadowOn", plan.movingShadows ? 1.0f : 0.0f);
+    lit.set("uShadowArea", plan.shadowArea);
     lit.set("uShadowStrength", std::clamp(env.shadowStrength, 0.0f, 1.0f));
     lit.set("uShadowTexel", 1.0f / static_cast<float>(shadowAllocated));
     lit.set("uSunDirection", plan.sunDirection);

@@ -70,6 +70,7 @@ uniform sampler2DShadow uShadowMap;
 uniform sampler2DShadow uMovingShadowMap; // what moves this frame, over the same box
 uniform float uShadowOn;
 uniform float uMovingShadowOn;
+uniform vec4 uShadowArea; // of the maps, the part that gets shadows: min xy, max xy
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform vec3 uSunDirection;
@@ -83,7 +84,8 @@ layout(location = 0) out vec4 fragColour;
 
 float sunVisibility() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
+    if (any(lessThanEqual(p.xy, uShadowArea.xy)) || any(greaterThanEqual(p.xy, uShadowArea.zw)) ||
+        p.z >= 1.0) {
         return 1.0;
     }
     float t = uShadowTexel * 0.75;
