@@ -176,6 +176,7 @@ void questFrame(benchmark::State& state) {
     const RenderStats& s = measureFrames(state, runtime);
     state.counters["casters"] = s.shadowCasters;
     state.counters["shadow_draws"] = s.shadowDrawCalls;
+    state.counters["shadow_triangles"] = s.shadowTriangles;
     state.counters["ui_draws"] = s.overlayDrawCalls;
 }
 BENCHMARK(questFrame)

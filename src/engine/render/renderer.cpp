@@ -176,11 +176,12 @@ Renderer::~Renderer() {
     glDeleteBuffers(5, buffers);
     const GLuint arrays[] = {g.emptyVao, g.particleVao, g.lineVao, g.overlayVao, g.presentVao};
     glDeleteVertexArrays(5, arrays);
-    const GLuint textures[] = {g.white, g.targetColour, g.shadowMap, g.boneTexture};
-    glDeleteTextures(4, textures);
+    const GLuint textures[] = {g.white, g.targetColour, g.shadowMap, g.staticShadowMap,
+                               g.boneTexture};
+    glDeleteTextures(5, textures);
     glDeleteRenderbuffers(1, &g.targetDepth);
-    const GLuint fbos[] = {g.targetFbo, g.shadowFbo};
-    glDeleteFramebuffers(2, fbos);
+    const GLuint fbos[] = {g.targetFbo, g.shadowFbo, g.staticShadowFbo};
+    glDeleteFramebuffers(3, fbos);
 }
 
 // Leaves the new array and buffer bound.
@@ -317,6 +318,7 @@ void Renderer::destroyMesh(MeshId id) {
         return;
     }
     GpuMesh& m = impl_->meshes[id - 1];
+    ++impl_->resourceGeneration;
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vertices);
     glDeleteBuffers(1, &m.indices);
@@ -519,6 +521,7 @@ void Renderer::destroyInstanceBuffer(InstanceBufferId id) {
     if (impl_->instanceBuffer(id) == nullptr) {
         return;
     }
+    ++impl_->resourceGeneration;
     glDeleteBuffers(1, &impl_->instances[id - 1].buffer);
     impl_->instances[id - 1] = GpuInstances{};
 }

@@ -39,6 +39,7 @@ struct RenderStats {
     int triangles = 0;
     int shadowCasters = 0;
     int shadowDrawCalls = 0;  // of drawCalls, the sun's depth pass
+    int shadowTriangles = 0;  // of triangles, the sun's depth pass
     int overlayDrawCalls = 0; // of drawCalls, the UI
     int culled = 0;
     // CPU milliseconds of the last render(): culling, sorting and uploads, then the whole call

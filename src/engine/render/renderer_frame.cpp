@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib> // DBG
+#include <cstring>
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -34,6 +33,20 @@ bool extendNeighbour(std::vector<DrawCall>& calls, const DrawCall& call) {
     }
     return false;
 }
+
+// Folds 32-bit words into a 64-bit hash (FNV-1a by word).
+struct KeyHash {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(std::uint32_t word) { h = (h ^ word) * 1099511628211ull; }
+    void add(const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
+            std::uint32_t w;
+            std::memcpy(&w, p + i, 4);
+            add(w);
+        }
+    }
+};
 
 // What one pass (a camera, or the sun's shadow) sees, as instanced draw calls.
 struct Collector {
@@ -106,6 +119,26 @@ struct Collector {
         }
     }
 
+    // Whether a shadow draw of loose items belongs with the moving casters: rigged, or its
+    // matrices changed within the last kSettleFrames frames.
+    bool stillMoving(const DrawCall& call) {
+        if (g.mesh(call.mesh)->bones != 0) {
+            return true;
+        }
+        if (g.casterMotion.size() <= call.mesh) {
+            g.casterMotion.resize(call.mesh + 1);
+        }
+        KeyHash hash;
+        hash.add(g.stream.data() + call.first, static_cast<std::size_t>(call.count) * sizeof(Mat4));
+        Renderer::Impl::CasterMotion& motion = g.casterMotion[call.mesh];
+        if (motion.hash != hash.h) {
+            motion = {hash.h, 0};
+        } else if (motion.stillFrames < Renderer::Impl::kSettleFrames) {
+            ++motion.stillFrames;
+        }
+        return motion.stillFrames < Renderer::Impl::kSettleFrames;
+    }
+
     // Stable: `out` holds `in` ordered by bucketOf, ties in the order they came.
     template <class BucketOf>
     void countingSort(const std::vector<SortKey>& in, std::vector<SortKey>& out,
@@ -136,9 +169,10 @@ struct Collector {
 
     // For the shadow pass, `eye` is the centre of the shadowed part of the view and `reach` how
     // far round it (on the ground) props may stand and still cast into it.
+    // With `moving`, rigged meshes' draws go there instead of `opaque`.
     void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
-                 std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended,
-                 float reach = 0.0f) {
+                 std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended, float reach = 0.0f,
+                 std::vector<DrawCall>* moving = nullptr) {
         const bool lit = !shadowPass;
         // One run: the shadow pass draws a mesh at once whatever its materials.
         const auto runOf = [&](std::size_t at) {
@@ -189,7 +223,7 @@ struct Collector {
                 ++call.count;
             }
             if (call.count > 0) {
-                opaque.push_back(call);
+                (moving != nullptr && stillMoving(call) ? *moving : opaque).push_back(call);
             }
         }
 
@@ -269,10 +303,13 @@ Vec3 sunDirection(const Environment& e) {
     return len > 1e-5f && std::isfinite(len) ? e.sunDirection / len : Vec3{0.0f, -1.0f, 0.0f};
 }
 
-// An orthographic box along the sun around the part of the view that gets shadows, moved in
-// whole shadow-map texels so that the edges do not crawl as the camera moves.
-Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, int mapSize,
-               float& texel, Vec3& shadowCentre, float& shadowRadius) {
+// An orthographic box along the sun around the part of the view that gets shadows. It moves
+// in coarse steps (a margin keeps the view inside it in between), so the static casters' depth
+// stays valid for many frames; `shadowCentre` and `shadowRadius` give the box's own middle and
+// half width. `area` is the part of the map (texture coordinates, min then max) that follows the
+// view smoothly: only it is shadowed, so the box's steps never show at the shadows' far edge.
+Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, int mapPixels,
+               float& texel, Vec3& shadowCentre, float& shadowRadius, Vec4& area) {
     const Vec3 dir = sunDirection(env);
     const float reach = std::clamp(env.shadowDistance, 1.0f, 1000.0f);
     Vec3 centre{0.0f};
@@ -288,16 +325,22 @@ Mat4 sunMatrix(const Environment& env, const CameraView* camera, float aspect, i
     }
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0.0f, 0.0f, 1.0f} : kUp;
     const Mat4 lightView = glm::lookAt(Vec3{0.0f}, dir, up);
-    Vec3 c{lightView * Vec4{centre, 1.0f}};
-    shadowCentre = centre;
-    shadowRadius = radius;
-    texel = 2.0f * radius / static_cast<float>(mapSize);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    // Along the sun, where depth precision is plenty, in steps of the whole radius.
+    const float step = radius / static_cast<float>(Renderer::Impl::kShadowSnapSteps);
+    const Vec3 steps{step, step, radius};
+    const Vec3 smooth{lightView * Vec4{centre, 1.0f}};
+    const Vec3 c = glm::round(smooth / steps) * steps;
+    const float half = radius + step * 0.5f;
+    const Vec2 from = (Vec2{smooth} - Vec2{c} - radius) / (2.0f * half) + 0.5f;
+    area = Vec4{from, from + radius / half};
+    const float deep = radius * 1.5f;
+    shadowCentre = Vec3{glm::inverse(lightView) * Vec4{c, 1.0f}};
+    shadowRadius = half;
+    texel = 2.0f * half / static_cast<float>(mapPixels);
     // Casters well behind the box (peaks between the sun and the valley) still count.
-    const float behind = radius + 200.0f;
-    const Mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                       -c.z - behind, -c.z + radius);
+    const float behind = deep + 200.0f;
+    const Mat4 projection =
+        glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - behind, -c.z + deep);
     return projection * lightView;
 }
 
@@ -350,36 +393,69 @@ void Renderer::Impl::ensureTarget(const glm::ivec2& size) {
     targetSize = size;
 }
 
-void Renderer::Impl::ensureShadowMap() {
-    if (shadowMap != 0 && shadowAllocated == shadowSize) {
-        return;
+// Everything the static casters' depth depends on: the sun's box, the map, and each static
+// draw's mesh and copies (matrices by value where they ride the frame's stream, whose offsets
+// move from frame to frame). Never 0, which means "not drawn".
+std::uint64_t Renderer::Impl::staticShadowKeyOf(const FramePlan& plan) const {
+    KeyHash key;
+    key.add(&plan.sunViewProjection, sizeof(Mat4));
+    key.add(static_cast<std::uint32_t>(shadowAllocated));
+    key.add(&resourceGeneration, sizeof(resourceGeneration));
+    for (const DrawCall& c : shadowCalls) {
+        key.add(c.mesh);
+        key.add(static_cast<std::uint32_t>(c.count));
+        if (c.buffer == streamBuffer) {
+            key.add(stream.data() + c.first, static_cast<std::size_t>(c.count) * sizeof(Mat4));
+        } else {
+            key.add(c.buffer);
+            key.add(static_cast<std::uint32_t>(c.first));
+        }
     }
-    if (shadowMap == 0) {
-        glGenTextures(1, &shadowMap);
-        glGenFramebuffers(1, &shadowFbo);
+    return key.h != 0 ? key.h : 1;
+}
+
+namespace {
+
+// A depth texture the lit pass can compare against, and a framebuffer drawing into it.
+void makeShadowTarget(GLuint& map, GLuint& fbo, int size) {
+    if (map == 0) {
+        glGenTextures(1, &map);
+        glGenFramebuffers(1, &fbo);
     }
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glBindTexture(GL_TEXTURE_2D, map);
     // 16 bits resolve a few millimetres over the sun's box, well inside the normal offset.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         log("Renderer: shadow map framebuffer is incomplete");
     }
-    // Clear once so that a frame without shadows samples "fully lit".
-    glViewport(0, 0, shadowSize, shadowSize);
+    glViewport(0, 0, size, size);
     glClear(GL_DEPTH_BUFFER_BIT);
-    shadowAllocated = shadowSize;
+}
+
+} // namespace
+
+void Renderer::Impl::ensureShadowMap() {
+    const int pixels = shadowPixels();
+    if (shadowMap != 0 && shadowAllocated == pixels) {
+        return;
+    }
+    // Cleared, so that a frame without shadows samples "fully lit".
+    makeShadowTarget(shadowMap, shadowFbo, pixels);
+    makeShadowTarget(staticShadowMap, staticShadowFbo, pixels);
+    staticShadowKey = 0;
+    shadowAllocated = pixels;
 }
 
 void Renderer::render(const Frame& frame) {
@@ -446,23 +522,29 @@ FramePlan Renderer::Impl::planFrame(const Frame& frame, const glm::ivec2& size,
     stream.clear();
     collector.prepareItems();
     shadowCalls.clear();
+    movingShadowCalls.clear();
 
     const CameraView* main = shadowCamera(frame);
     const float mainAspect = main != nullptr ? viewportAspect(main->viewport, size) : 1.0f;
     Vec3 shadowCentre{0.0f};
     float shadowRadius = 0.0f;
-    plan.sunViewProjection =
-        sunMatrix(env, main, mainAspect, shadowSize, plan.shadowTexel, shadowCentre, shadowRadius);
+    plan.sunViewProjection = sunMatrix(env, main, mainAspect, shadowPixels(), plan.shadowTexel,
+                                       shadowCentre, shadowRadius, plan.shadowArea);
     plan.shadows = env.shadows && env.sunIntensity > 0.0f && main != nullptr;
     if (plan.shadows) {
         // Props cast from as far as the tallest tree's shadow reaches under a low sun; the box
         // itself runs far up towards the sun for the peaks, which would take in half a forest.
         constexpr float kPropShadowLength = 15.0f;
         collector.collect(Frustum::fromMatrix(plan.sunViewProjection), kAllLayers, true,
-                          shadowCentre, shadowCalls, nullptr, shadowRadius + kPropShadowLength);
-        for (const DrawCall& c : shadowCalls) {
-            stats.shadowCasters += c.count;
+                          shadowCentre, shadowCalls, nullptr, shadowRadius + kPropShadowLength,
+                          &movingShadowCalls);
+        for (const std::vector<DrawCall>* calls : {&shadowCalls, &movingShadowCalls}) {
+            for (const DrawCall& c : *calls) {
+                stats.shadowCasters += c.count;
+            }
         }
+        plan.staticShadowKey = staticShadowKeyOf(plan);
+        plan.movingShadows = !movingShadowCalls.empty();
     }
     std::vector<const CameraView*> cameras;
     for (const CameraView& c : frame.cameras) {

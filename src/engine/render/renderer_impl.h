@@ -15,8 +15,10 @@ namespace engine {
 
 // Vertex attribute of a rigged mesh's VertexBone (0-3 are the vertex, 4-7 the instance matrix).
 constexpr GLuint kBoneAttribute = 8;
-// Texture unit of the frame's bones (0 is the material's texture, 1 the shadow map).
+// Texture unit of the frame's bones (0 is the material's texture, 1 the static shadow map).
 constexpr int kBoneUnit = 2;
+// Texture unit of the moving casters' shadow map.
+constexpr int kMovingShadowUnit = 3;
 
 struct GpuMesh {
     GLuint vao = 0;
@@ -93,6 +95,10 @@ struct FramePlan {
     // Where each particle and line batch starts in its uploaded buffer.
     std::vector<std::size_t> particleFirst;
     std::vector<std::size_t> lineFirst;
+    // What the static casters' depth is drawn from, and whether the moving casters' map has any.
+    std::uint64_t staticShadowKey = 0;
+    bool movingShadows = false;
+    Vec4 shadowArea{0.0f, 0.0f, 1.0f, 1.0f}; // of the shadow map, the part shadows fall in
 };
 
 struct Renderer::Impl {
@@ -145,11 +151,36 @@ struct Renderer::Impl {
     GLuint shadowMap = 0;
     int shadowSize = 1024;
     int shadowAllocated = 0;
+    // The sun's box moves in steps of its radius over this many, and its map has the margin
+    // that takes so that a texel stays the size `shadowSize` gives.
+    static constexpr int kShadowSnapSteps = 4;
+    int shadowPixels() const {
+        return shadowSize * (2 * kShadowSnapSteps + 1) / (2 * kShadowSnapSteps);
+    }
+    // The depth of what stands still (terrain, trees, rocks, props), kept while the key it was
+    // drawn from holds; what moves goes into `shadowMap` every frame, and the lit pass reads
+    // both. Keeping the static map out of the frame's drawing also spares the wait for it.
+    GLuint staticShadowFbo = 0;
+    GLuint staticShadowMap = 0;
+    std::uint64_t staticShadowKey = 0; // 0: not drawn
+    // Bumped when a mesh or instance buffer goes: a new one may take its id.
+    std::uint64_t resourceGeneration = 0;
 
     // Scratch kept between frames to avoid reallocating.
     std::vector<Mat4> stream;
     std::vector<CameraPass> passes;
-    std::vector<DrawCall> shadowCalls;
+    std::vector<DrawCall> shadowCalls;       // static casters
+    std::vector<DrawCall> movingShadowCalls; // rigged ones and any that moved lately
+    // Per mesh id, its shadow draw of loose items (not instance batches) as last seen: a hash of
+    // the matrices and for how many frames in a row it has not changed. Until it has settled it
+    // is drawn with the moving casters, so that a carried or animated object does not redraw the
+    // static depth every frame.
+    struct CasterMotion {
+        std::uint64_t hash = 0;
+        int stillFrames = 0;
+    };
+    static constexpr int kSettleFrames = 30;
+    std::vector<CasterMotion> casterMotion;
     // Per frame: what the passes need of each drawable item, sorted by mesh and material (their
     // matrices lead the stream in the same order), and the sort's scratch.
     std::vector<SortedItem> entries;
@@ -201,6 +232,7 @@ struct Renderer::Impl {
     void drew(int triangles);
     void ensureTarget(const glm::ivec2& size);
     void ensureShadowMap();
+    std::uint64_t staticShadowKeyOf(const FramePlan& plan) const;
     void bindInstances(const GpuMesh& mesh, GLuint buffer, std::size_t first) const;
     static void uploadStream(GLuint buffer, std::size_t& capacity, const void* data,
                              std::size_t bytes);

@@ -5,8 +5,6 @@
 #include <cmath>
 
 // The passes of a frame, each leaving the GL state the next one expects.
-#include <cstdio>
-#include <cstdlib> // DBG
 
 namespace engine {
 
@@ -54,28 +52,41 @@ void Renderer::Impl::bindBones(ShaderProgram& program) const {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// The sun's depth, drawn from both sides so that thin shapes cast too. The map is cleared even
-// without shadows: the lit pass samples it either way.
+// The sun's depth, drawn from both sides so that thin shapes cast too: the static casters only
+// when their key changes, the moving ones every frame into a map of their own. The moving map is
+// cleared even without shadows: the lit pass samples it either way.
 void Renderer::Impl::shadowPass(const FramePlan& plan, RenderStats& stats) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowSize, shadowSize);
+    if (shadowFbo == 0) {
+        return; // nothing samples a map no camera asked for
+    }
+    glViewport(0, 0, shadowAllocated, shadowAllocated);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (plan.shadows) {
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        depth.use();
-        depth.set("uLightViewProjection", plan.sunViewProjection);
-        const int before = stats.drawCalls;
-        drawCalls(depth, shadowCalls, false, stats);
-        stats.shadowDrawCalls = stats.drawCalls - before;
-        glDisable(GL_POLYGON_OFFSET_FILL);
+    if (!plan.shadows) {
+        return;
     }
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth.use();
+    depth.set("uLightViewProjection", plan.sunViewProjection);
+    const int before = stats.drawCalls;
+    const int trianglesBefore = stats.triangles;
+    drawCalls(depth, movingShadowCalls, false, stats);
+    if (plan.staticShadowKey != staticShadowKey) {
+        glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCalls(depth, shadowCalls, false, stats);
+        staticShadowKey = plan.staticShadowKey;
+    }
+    stats.shadowDrawCalls = stats.drawCalls - before;
+    stats.shadowTriangles = stats.triangles - trianglesBefore;
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::Impl::clearTarget(const FramePlan& plan) {
@@ -150,8 +161,11 @@ void Renderer::Impl::litPass(const FramePlan& plan, const CameraPass& camera, Re
     lit.set("uTexture", 0);
     lit.set("uShadowMap", 1);
     lit.set("uShadowOn", plan.shadows ? 1.0f : 0.0f);
+    lit.set("uMovingShadowMap", kMovingShadowUnit);
+    lit.set("uMovingShadowOn", plan.movingShadows ? 1.0f : 0.0f);
+    lit.set("uShadowArea", plan.shadowArea);
     lit.set("uShadowStrength", std::clamp(env.shadowStrength, 0.0f, 1.0f));
-    lit.set("uShadowTexel", 1.0f / static_cast<float>(shadowSize));
+    lit.set("uShadowTexel", 1.0f / static_cast<float>(shadowAllocated));
     lit.set("uSunDirection", plan.sunDirection);
     lit.set("uSunColour", plan.sunLight);
     lit.set("uAmbientSky", env.ambientSky * env.ambientIntensity);
@@ -159,8 +173,10 @@ void Renderer::Impl::litPass(const FramePlan& plan, const CameraPass& camera, Re
     lit.set("uCameraPosition", cam.position);
     lit.set("uFogColour", env.fogColour);
     lit.set("uFog", plan.fog);
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE0 + kMovingShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, staticShadowMap);
     drawCalls(lit, camera.opaque, true, stats);
 }
 

@@ -67,7 +67,10 @@ uniform vec3 uEmission;
 uniform float uUnlit;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uMovingShadowMap; // what moves this frame, over the same box
 uniform float uShadowOn;
+uniform float uMovingShadowOn;
+uniform vec4 uShadowArea; // of the maps, the part that gets shadows: min xy, max xy
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform vec3 uSunDirection;
@@ -81,14 +84,20 @@ layout(location = 0) out vec4 fragColour;
 
 float sunVisibility() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
+    if (any(lessThanEqual(p.xy, uShadowArea.xy)) || any(greaterThanEqual(p.xy, uShadowArea.zw)) ||
+        p.z >= 1.0) {
         return 1.0;
     }
     float t = uShadowTexel * 0.75;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
+    float sum = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec3 q = vec3(p.xy + vec2(i % 2 == 0 ? -t : t, i < 2 ? -t : t), p.z);
+        float lit = texture(uShadowMap, q);
+        if (uMovingShadowOn > 0.5) {
+            lit = min(lit, texture(uMovingShadowMap, q));
+        }
+        sum += lit;
+    }
     return sum * 0.25;
 }
 
