@@ -3,6 +3,8 @@
 #include "engine/core/math.h"
 #include "engine/render/render_types.h"
 
+#include <cmath>
+
 namespace engine {
 
 // A camera looks along its local +Z with +Y up and +X to the right of the picture.
@@ -49,6 +51,24 @@ struct Frustum {
             outside |= glm::dot(Vec3{p}, centre) + p.w < -radius;
         }
         return !outside;
+    }
+};
+
+// The world a shadow map covers, for finding draws that cannot sample it: an orthographic sun
+// view-projection (the lit shader reads a point as unshadowed outside its -1..1 square) and how
+// far the shader moves a point along its normal before the look-up.
+struct SunMapBounds {
+    Mat4 viewProjection{0.0f}; // zero: no map, so nothing is off it
+    float margin = 0.0f;
+
+    // True when every point of the sphere lies off the map's square.
+    bool excludes(const Vec4& sphere) const {
+        const Vec4 p = viewProjection * Vec4{Vec3{sphere}, 1.0f};
+        const Vec3 rowX{viewProjection[0][0], viewProjection[1][0], viewProjection[2][0]};
+        const Vec3 rowY{viewProjection[0][1], viewProjection[1][1], viewProjection[2][1]};
+        const float r = sphere.w + margin;
+        return p.w > 0.0f && (std::abs(p.x) > p.w + r * glm::length(rowX) ||
+                              std::abs(p.y) > p.w + r * glm::length(rowY));
     }
 };
 

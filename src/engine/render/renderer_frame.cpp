@@ -169,11 +169,16 @@ struct Collector {
 
     // For the shadow pass, `eye` is the centre of the shadowed part of the view and `reach` how
     // far round it (on the ground) props may stand and still cast into it.
-    // With `moving`, rigged meshes' draws go there instead of `opaque`.
+    // With `moving`, rigged meshes' draws go there instead of `opaque`. For a camera,
+    // `beyondSun` (when given) takes the opaque draws that `sun` finds wholly off the sun's map.
     void collect(const Frustum& frustum, LayerMask mask, bool shadowPass, const Vec3& eye,
                  std::vector<DrawCall>& opaque, std::vector<DrawCall>* blended, float reach = 0.0f,
-                 std::vector<DrawCall>* moving = nullptr) {
+                 std::vector<DrawCall>* moving = nullptr,
+                 std::vector<DrawCall>* beyondSun = nullptr, const SunMapBounds& sun = {}) {
         const bool lit = !shadowPass;
+        const auto opaqueFor = [&](bool off) -> std::vector<DrawCall>& {
+            return off && beyondSun != nullptr ? *beyondSun : opaque;
+        };
         // One run: the shadow pass draws a mesh at once whatever its materials.
         const auto runOf = [&](std::size_t at) {
             return lit ? g.entries[at].key : g.entries[at].key >> 32;
@@ -185,6 +190,7 @@ struct Collector {
             DrawCall call{
                 static_cast<MeshId>(g.entries[p].key >> 32), nullptr, g.streamBuffer, 0, 0, 0.0f};
             bool copied = false;
+            bool off = true;
             for (; p < m && runOf(p) == run; ++p) {
                 const SortedItem& e = g.entries[p];
                 if ((mask & e.layer) == 0 ||
@@ -220,10 +226,15 @@ struct Collector {
                     const Mat4 model = g.stream[p];
                     g.stream.push_back(model);
                 }
+                off = off && sun.excludes(e.sphere);
                 ++call.count;
             }
             if (call.count > 0) {
-                (moving != nullptr && stillMoving(call) ? *moving : opaque).push_back(call);
+                if (moving != nullptr && stillMoving(call)) {
+                    moving->push_back(call);
+                } else {
+                    opaqueFor(off).push_back(call);
+                }
             }
         }
 
@@ -236,7 +247,6 @@ struct Collector {
                 continue;
             }
             const bool blend = !shadowPass && batch.material.transparent && blended != nullptr;
-            std::vector<DrawCall>& out = blend ? *blended : opaque;
             if (batch.buffer != 0) {
                 const GpuInstances* inst = g.instanceBuffer(batch.buffer);
                 const bool range = batch.count > 0;
@@ -254,6 +264,7 @@ struct Collector {
                     ++stats.culled;
                     continue;
                 }
+                std::vector<DrawCall>& out = blend ? *blended : opaqueFor(sun.excludes(sphere));
                 const DrawCall call{meshId,
                                     &batch.material,
                                     inst->buffer,
@@ -266,18 +277,20 @@ struct Collector {
                 continue;
             }
             DrawCall call{meshId, &batch.material, g.streamBuffer, g.stream.size(), 0, 0.0f};
+            bool off = true;
             for (const Mat4& t : batch.transforms) {
                 const Vec4 s = transformSphere(mesh->sphere, t);
                 if (!frustum.intersectsSphere(Vec3{s}, s.w)) {
                     ++stats.culled;
                     continue;
                 }
+                off = off && sun.excludes(s);
                 g.stream.push_back(t);
                 ++call.count;
                 call.distance = std::max(call.distance, glm::distance(eye, Vec3{s}));
             }
             if (call.count > 0) {
-                out.push_back(call);
+                (blend ? *blended : opaqueFor(off)).push_back(call);
             }
         }
     }
@@ -562,10 +575,12 @@ FramePlan Renderer::Impl::planFrame(const Frame& frame, const glm::ivec2& size,
         pass.projection =
             projectionMatrix(*pass.camera, viewportAspect(pass.camera->viewport, size));
         pass.opaque.clear();
+        pass.beyondSun.clear();
         pass.blended.clear();
         collector.collect(Frustum::fromMatrix(pass.projection * pass.view),
                           pass.camera->cullingMask, false, pass.camera->position, pass.opaque,
-                          &pass.blended);
+                          &pass.blended, 0.0f, nullptr, &pass.beyondSun,
+                          SunMapBounds{plan.sunViewProjection, plan.shadowTexel * 1.5f});
         std::sort(pass.blended.begin(), pass.blended.end(),
                   [](const DrawCall& a, const DrawCall& b) { return a.distance > b.distance; });
     }

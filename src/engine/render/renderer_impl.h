@@ -79,6 +79,7 @@ struct CameraPass {
     Mat4 view{1.0f};
     Mat4 projection{1.0f};
     std::vector<DrawCall> opaque;
+    std::vector<DrawCall> beyondSun; // opaque draws wholly off the sun's map
     std::vector<DrawCall> blended;
 };
 

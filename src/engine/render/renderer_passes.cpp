@@ -160,9 +160,7 @@ void Renderer::Impl::litPass(const FramePlan& plan, const CameraPass& camera, Re
     lit.set("uNormalOffset", plan.shadowTexel * 1.5f);
     lit.set("uTexture", 0);
     lit.set("uShadowMap", 1);
-    lit.set("uShadowOn", plan.shadows ? 1.0f : 0.0f);
     lit.set("uMovingShadowMap", kMovingShadowUnit);
-    lit.set("uMovingShadowOn", plan.movingShadows ? 1.0f : 0.0f);
     lit.set("uShadowArea", plan.shadowArea);
     lit.set("uShadowStrength", std::clamp(env.shadowStrength, 0.0f, 1.0f));
     lit.set("uShadowTexel", 1.0f / static_cast<float>(shadowAllocated));
@@ -173,10 +171,21 @@ void Renderer::Impl::litPass(const FramePlan& plan, const CameraPass& camera, Re
     lit.set("uCameraPosition", cam.position);
     lit.set("uFogColour", env.fogColour);
     lit.set("uFog", plan.fog);
+    // Draws off the sun's maps go first and without them: a software GL would otherwise wait at
+    // the first draw for its threads to finish the maps, where it can go on setting up these.
+    glActiveTexture(GL_TEXTURE0 + kMovingShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, white);
+    lit.set("uShadowOn", 0.0f);
+    lit.set("uMovingShadowOn", 0.0f);
+    drawCalls(lit, camera.beyondSun, true, stats);
     glActiveTexture(GL_TEXTURE0 + kMovingShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, staticShadowMap);
+    lit.set("uShadowOn", plan.shadows ? 1.0f : 0.0f);
+    lit.set("uMovingShadowOn", plan.movingShadows ? 1.0f : 0.0f);
     drawCalls(lit, camera.opaque, true, stats);
 }
 

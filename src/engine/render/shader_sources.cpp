@@ -31,26 +31,25 @@ layout(location = 3) in vec2 aUv;
 layout(location = 4) in mat4 aModel;
 )" PROWL_BONES_GLSL R"(
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-uniform float uNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 out vec2 vUv;
-out vec4 vShadow;
 out float vPlain;
+// As little per vertex as the look allows: a software GL shades every vertex on one thread,
+// while its fragments spread over all of them.
 void main() {
     mat4 model = vertexMatrix();
     vec4 world = model * vec4(aPosition, 1.0);
-    // Inverse transpose of a rotation and scale, without inverting a matrix per vertex.
+    // Inverse transpose of a rotation and scale, without inverting a matrix per vertex; left
+    // unnormalised, as the fragment shader normalises what it gets.
     mat3 m = mat3(model);
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = normalize(m * (aNormal / max(s2, vec3(1e-8))));
+    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
     vWorld = world.xyz;
     vColour = aColour;
     vUv = aUv;
     vPlain = aBone.y;
-    vShadow = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -60,8 +59,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec2 vUv;
-in vec4 vShadow;
 in float vPlain;
+uniform mat4 uLightViewProjection;
+uniform float uNormalOffset;
 uniform vec4 uColour;
 uniform vec3 uEmission;
 uniform float uUnlit;
@@ -82,8 +82,11 @@ uniform vec3 uFogColour;
 uniform vec3 uFog; // start, end, amount
 layout(location = 0) out vec4 fragColour;
 
-float sunVisibility() {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+// `n` is the surface's outward normal, whichever side is seen: the look-up point moves along it
+// against acne.
+float sunVisibility(vec3 n) {
+    vec4 s = uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0);
+    vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (any(lessThanEqual(p.xy, uShadowArea.xy)) || any(greaterThanEqual(p.xy, uShadowArea.zw)) ||
         p.z >= 1.0) {
         return 1.0;
@@ -105,15 +108,13 @@ void main() {
     vec4 base = uColour * vColour * mix(texture(uTexture, vUv), vec4(1.0), vPlain);
     vec3 colour = base.rgb;
     if (uUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) {
-            n = -n;
-        }
+        vec3 outward = normalize(vNormal);
+        vec3 n = gl_FrontFacing ? outward : -outward;
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         float ndl = max(dot(n, -uSunDirection), 0.0);
         float lit = 1.0;
         if (uShadowOn > 0.5 && ndl > 0.0) {
-            lit = 1.0 - uShadowStrength * (1.0 - sunVisibility());
+            lit = 1.0 - uShadowStrength * (1.0 - sunVisibility(outward));
         }
         colour = base.rgb * (ambient + uSunColour * ndl * lit);
     }

@@ -1,5 +1,6 @@
 #include "engine/render/camera_math.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -85,6 +86,35 @@ TEST(RenderCameraMath, FrustumKeepsWhatTheCameraSees) {
         EXPECT_EQ(f.intersectsSphere(c.centre, c.radius), c.seen)
             << c.centre.x << "," << c.centre.y << "," << c.centre.z;
     }
+}
+
+// Only a sphere whose every point the lit shader would read off the map counts as off it.
+TEST(RenderCameraMath, SunMapBoundsExcludeOnlyWhatLiesWhollyOffTheMap) {
+    // Straight down, 20 m wide in x and 40 m in z, the box 50 m deep.
+    const Mat4 down = glm::ortho(-10.0f, 10.0f, -20.0f, 20.0f, -50.0f, 50.0f) *
+                      glm::lookAt(Vec3{0.0f}, Vec3{0, -1, 0}, Vec3{0, 0, 1});
+    const SunMapBounds sun{down, 0.5f};
+    struct Case {
+        Vec4 sphere;
+        bool off;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 1}, false},     // in the middle
+        {{30, 0, 0, 1}, true},     // beside the map in x
+        {{0, 0, 15, 1}, false},    // the map is longer in z
+        {{0, 0, 22, 1}, true},     // just beyond it in z
+        {{11, 0, 0, 2}, false},    // straddles the edge
+        {{11.2f, 0, 0, 1}, false}, // off by less than the normal offset
+        {{11.6f, 0, 0, 1}, true},  // off by more
+        {{0, -500, 0, 1}, false},  // far below, still under the map
+        {{-25, 7, -30, 3}, true},  // off both ways
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sun.excludes(c.sphere), c.off)
+            << c.sphere.x << "," << c.sphere.y << "," << c.sphere.z << " r " << c.sphere.w;
+    }
+    // No map: nothing is off it.
+    EXPECT_FALSE(SunMapBounds{}.excludes({1000, 0, 0, 1}));
 }
 
 TEST(RenderCameraMath, BadCameraNumbersStayFinite) {
