@@ -8,8 +8,6 @@
 #include "engine/render/renderer.h"
 
 #include <charconv>
-#include <cstdio>
-#include <cstdlib> // DBG
 
 namespace engine {
 
